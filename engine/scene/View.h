@@ -1,0 +1,41 @@
+// View: the display the Director draws into: a window, or the offscreen surface of headless runs.
+// Implemented by the platform layer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
+#include "engine/platform/InputEvent.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+enum class ResolutionPolicy {
+    ShowAll // the whole design area scaled uniformly to fit, with bands where aspects differ
+};
+
+class View {
+public:
+    virtual ~View() = default;
+
+    virtual Size getFrameSize() const = 0; // pixels
+    virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy) = 0;
+    virtual Size getDesignResolutionSize() const = 0;
+    // The part of the design area that is on screen. With show-all this is the whole design area.
+    virtual Vec2 getVisibleOrigin() const = 0;
+    virtual Size getVisibleSize() const = 0;
+
+    virtual Renderer& getRenderer() = 0;
+    virtual void beginFrame(Color4B clearColor) = 0;
+    virtual void endFrame() = 0; // presents the frame
+    // Writes the last drawn frame as PNG; false (with one log line) when it cannot.
+    virtual bool saveFrame(const std::string& pngPath) = 0;
+
+    // Appends the input that arrived since the last call, in design points.
+    virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+};
+
+} // namespace engine
