@@ -159,22 +159,9 @@ KeyValueStore::OpenResult KeyValueStore::prepareSchema(std::string& reason) {
 KeyValueStore::OpenResult KeyValueStore::loadValues(std::string& reason) {
     int rc = SQLITE_OK;
     const Statement rows = prepare(db_.get(), "SELECT key, value FROM kv", rc);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) {
-            continue;
-        }
-        std::string key = columnText(rows.get(), 0);
-        // Values of other types (REAL, BLOB, NULL) can only come from hand edits: they read as
-        // absent and stay in the file until the game writes that key.
-        switch (sqlite3_column_type(rows.get(), 1)) {
-        case SQLITE_INTEGER:
-            values_.insert_or_assign(std::move(key), sqlite3_column_int64(rows.get(), 1));
-            break;
-        case SQLITE_TEXT:
-            values_.insert_or_assign(std::move(key), columnText(rows.get(), 1));
-            break;
-        default:
-            break;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            addRow(rows.get());
         }
     }
     if (rc == SQLITE_DONE) {
@@ -183,6 +170,25 @@ KeyValueStore::OpenResult KeyValueStore::loadValues(std::string& reason) {
     values_.clear();
     reason = errorText(db_.get());
     return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+}
+
+void KeyValueStore::addRow(sqlite3_stmt* row) {
+    if (sqlite3_column_type(row, 0) == SQLITE_NULL) {
+        return;
+    }
+    std::string key = columnText(row, 0);
+    // Values of other types (REAL, BLOB, NULL) can only come from hand edits: they read as
+    // absent and stay in the file until the game writes that key.
+    switch (sqlite3_column_type(row, 1)) {
+    case SQLITE_INTEGER:
+        values_.insert_or_assign(std::move(key), sqlite3_column_int64(row, 1));
+        break;
+    case SQLITE_TEXT:
+        values_.insert_or_assign(std::move(key), columnText(row, 1));
+        break;
+    default:
+        break;
+    }
 }
 
 void KeyValueStore::moveDamagedFileAside(const std::string& reason) {

@@ -55,6 +55,7 @@ private:
     OpenResult checkIntegrity(std::string& reason);
     OpenResult prepareSchema(std::string& reason);
     OpenResult loadValues(std::string& reason);
+    void addRow(sqlite3_stmt* row);
     void moveDamagedFileAside(const std::string& reason);
     void dropConnection();
     bool writeDirtyValues(std::string& reason);

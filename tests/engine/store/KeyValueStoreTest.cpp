@@ -1,0 +1,301 @@
+#include "engine/store/KeyValueStore.h"
+
+#include "LogCapture.h"
+#include "SqliteProbe.h"
+#include "TempDir.h"
+#include "engine/store/memory/KeyValueStore.h"
+#include "engine/store/sqlite/KeyValueStore.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+using StoreFactory = std::function<std::unique_ptr<engine::KeyValueStore>(const TempDir&)>;
+
+struct Backend {
+    const char* name;
+    StoreFactory make;
+};
+
+class EveryStore : public ::testing::TestWithParam<Backend> {
+protected:
+    TempDir dir;
+    std::unique_ptr<engine::KeyValueStore> store = GetParam().make(dir);
+};
+
+TEST_P(EveryStore, ReadsBackEachTypeAndDefaultsOnAbsentOrOtherType) {
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    store->setInteger("min", kMin);
+    store->setInteger("max", kMax);
+    store->setBool("yes", true);
+    store->setBool("no", false);
+    store->setString("text", "Zündra \"quoted\" 'single'");
+    store->setString("empty", "");
+    store->flush();
+
+    EXPECT_EQ(store->getInteger("min", 7), kMin);
+    EXPECT_EQ(store->getInteger("max", 7), kMax);
+    EXPECT_TRUE(store->getBool("yes", false));
+    EXPECT_FALSE(store->getBool("no", true));
+    EXPECT_EQ(store->getInteger("yes", 7), 1);
+    EXPECT_EQ(store->getString("text", "x"), "Zündra \"quoted\" 'single'");
+    EXPECT_EQ(store->getString("empty", "x"), "");
+
+    EXPECT_EQ(store->getInteger("absent", -5), -5);
+    EXPECT_TRUE(store->getBool("absent", true));
+    EXPECT_EQ(store->getString("absent", "fallback"), "fallback");
+    EXPECT_EQ(store->getInteger("text", 3), 3);
+    EXPECT_FALSE(store->getBool("text", false));
+    EXPECT_EQ(store->getString("max", "fallback"), "fallback");
+}
+
+TEST_P(EveryStore, LaterSetReplacesValueAndType) {
+    store->setInteger("k", 1);
+    store->setString("k", "now text");
+    EXPECT_EQ(store->getInteger("k", -1), -1);
+    EXPECT_EQ(store->getString("k", ""), "now text");
+    store->setInteger("k", 9);
+    store->flush();
+    EXPECT_EQ(store->getInteger("k", -1), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, EveryStore,
+    ::testing::Values(
+        Backend{"memory",
+                [](const TempDir&) { return std::make_unique<engine::memory::KeyValueStore>(); }},
+        Backend{"sqlite",
+                [](const TempDir& dir) {
+                    return engine::sqlite::KeyValueStore::open(dir.path() / "save.db");
+                }}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+class SqliteStore : public ::testing::Test {
+protected:
+    std::filesystem::path file() const { return dir.path() / "save.db"; }
+    std::unique_ptr<engine::sqlite::KeyValueStore> open() {
+        return engine::sqlite::KeyValueStore::open(file());
+    }
+
+    TempDir dir;
+};
+
+TEST_F(SqliteStore, StoresIntegersAsIntegerTextsAsTextAndBooleansAsZeroOne) {
+    {
+        auto store = open();
+        EXPECT_TRUE(store->isPersistent());
+        store->setInteger("dat2001", 42);
+        store->setBool("music.dat", true);
+        store->setBool("sound.dat", false);
+        store->setString("name", "a'b");
+        store->flush();
+    }
+    SqliteProbe probe(file());
+    EXPECT_EQ(probe.rows("select key, typeof(value), value from kv order by key"),
+              (std::vector<std::string>{"dat2001|integer|42", "music.dat|integer|1",
+                                        "name|text|a'b", "sound.dat|integer|0"}));
+    EXPECT_EQ(probe.rows("pragma journal_mode"), std::vector<std::string>{"wal"});
+}
+
+TEST_F(SqliteStore, KeysAreDataNeverStatementText) {
+    const std::string hostile = "x'); DROP TABLE kv; --";
+    {
+        auto store = open();
+        store->setString(hostile, hostile);
+        store->flush();
+    }
+    auto reopened = open();
+    EXPECT_EQ(reopened->getString(hostile, ""), hostile);
+}
+
+TEST_F(SqliteStore, OnlyFlushedChangesSurviveACrash) {
+    {
+        auto store = open();
+        store->setInteger("flushed", 1);
+        store->flush();
+        store->setInteger("flushed", 2);
+        store->setInteger("pending", 3);
+        // Destroyed without a flush, as a crash would leave it.
+    }
+    auto reopened = open();
+    EXPECT_EQ(reopened->getInteger("flushed", -1), 1);
+    EXPECT_EQ(reopened->getInteger("pending", -1), -1);
+}
+
+TEST_F(SqliteStore, OneFlushIsOneTransaction) {
+    auto store = open();
+    for (int i = 0; i < 80; ++i) {
+        store->setInteger("key" + std::to_string(i), i);
+    }
+    store->flush();
+    // Each commit appends at least one frame of a page to the journal; 80 separate commits
+    // would leave 80 frames or more.
+    constexpr std::uintmax_t kHeader = 32;
+    constexpr std::uintmax_t kFrame = 24 + 4096;
+    const auto frames = (std::filesystem::file_size(file().string() + "-wal") - kHeader) / kFrame;
+    EXPECT_GT(frames, 0u);
+    EXPECT_LT(frames, 10u);
+    SqliteProbe probe(file());
+    EXPECT_EQ(probe.rows("select count(*) from kv"), std::vector<std::string>{"80"});
+}
+
+TEST_F(SqliteStore, FailedFlushWritesNothingLogsOnceAndRetries) {
+    auto store = open();
+    store->setInteger("a", 1);
+    store->flush();
+    SqliteProbe other(file());
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+
+    LogCapture log;
+    store->setInteger("a", 2);
+    store->setInteger("b", 3);
+    store->flush();
+    store->flush();
+    EXPECT_EQ(log.countContaining("cannot write"), 1);
+    EXPECT_EQ(other.rows("select key, value from kv order by key"),
+              std::vector<std::string>{"a|1"});
+    EXPECT_EQ(store->getInteger("a", -1), 2);
+
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    store->flush();
+    EXPECT_EQ(other.rows("select key, value from kv order by key"),
+              (std::vector<std::string>{"a|2", "b|3"}));
+}
+
+TEST_F(SqliteStore, KeepsTablesOfOthersAndValuesOfUnknownTypeUntilWritten) {
+    {
+        SqliteProbe probe(file());
+        probe.exec("create table kv(key TEXT PRIMARY KEY, value);"
+                   "create table leaderboard(score INTEGER);"
+                   "insert into leaderboard values(37);"
+                   "insert into kv values('real', 1.5), ('blob', x'00'), ('n', 7)");
+    }
+    auto store = open();
+    EXPECT_EQ(store->getInteger("real", -1), -1);
+    EXPECT_EQ(store->getString("blob", "none"), "none");
+    EXPECT_EQ(store->getInteger("n", -1), 7);
+    store->setInteger("n", 8);
+    store->flush();
+    SqliteProbe probe(file());
+    EXPECT_EQ(probe.rows("select score from leaderboard"), std::vector<std::string>{"37"});
+    EXPECT_EQ(probe.rows("select key, typeof(value) from kv order by key"),
+              (std::vector<std::string>{"blob|blob", "n|integer", "real|real"}));
+}
+
+TEST_F(SqliteStore, IntegerBeyondThirtyTwoBitsReadsAsDefault) {
+    {
+        SqliteProbe probe(file());
+        probe.exec("create table kv(key TEXT PRIMARY KEY, value);"
+                   "insert into kv values('big', 99999999999)");
+    }
+    EXPECT_EQ(open()->getInteger("big", 5), 5);
+}
+
+struct DamagedCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+};
+
+class DamagedFile : public ::testing::TestWithParam<DamagedCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(DamagedFile, IsMovedAsideAndStoreStartsEmpty) {
+    const auto file = dir.path() / "save.db";
+    GetParam().damage(file);
+    const auto originalSize = std::filesystem::file_size(file);
+
+    LogCapture log;
+    auto store = engine::sqlite::KeyValueStore::open(file);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.countContaining("damaged"), 1);
+    EXPECT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->getInteger("dat2001", -1), -1);
+
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().starts_with("save.db.damaged-")) {
+            aside.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(aside.front()), originalSize);
+
+    store->setInteger("dat2001", 4);
+    store->flush();
+    EXPECT_EQ(engine::sqlite::KeyValueStore::open(file)->getInteger("dat2001", -1), 4);
+}
+
+void writeText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedFile,
+    ::testing::Values(
+        DamagedCase{
+            "NotADatabase",
+            [](const std::filesystem::path& file) { writeText(file, std::string(8192, 'z')); }},
+        DamagedCase{"WrongSchema",
+                    [](const std::filesystem::path& file) {
+                        SqliteProbe(file).exec("create table kv(a, b, c)");
+                    }},
+        DamagedCase{"CorruptPages",
+                    [](const std::filesystem::path& file) {
+                        {
+                            SqliteProbe probe(file);
+                            probe.exec("create table kv(key TEXT PRIMARY KEY, value)");
+                            for (int i = 0; i < 300; ++i) {
+                                probe.exec("insert into kv values('key" + std::to_string(i) +
+                                           "', " + std::to_string(i) + ")");
+                            }
+                        }
+                        // Scribble over the pages after the first, keeping the header valid.
+                        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+                        bytes.seekp(4096);
+                        const std::string garbage(8192, '\x5a');
+                        bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+                    }}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(SqliteStore, UnopenableFileLeavesAMemoryStoreAndOneLogLine) {
+    writeText(dir.path() / "not-a-folder", "x");
+    LogCapture log;
+    auto store = engine::sqlite::KeyValueStore::open(dir.path() / "not-a-folder" / "save.db");
+    EXPECT_FALSE(store->isPersistent());
+    store->setInteger("dat2001", 3);
+    store->flush();
+    EXPECT_EQ(store->getInteger("dat2001", -1), 3);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.countContaining("without saving"), 1);
+}
+
+TEST_F(SqliteStore, ReadOnlyFolderKeepsPlaying) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    }
+    {
+        auto store = open();
+        store->setInteger("kept", 1);
+        store->flush();
+    }
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
+    LogCapture log;
+    auto store = open();
+    store->setInteger("kept", 2);
+    store->flush();
+    store->flush();
+    EXPECT_EQ(store->getInteger("kept", -1), 2);
+    EXPECT_LE(log.lines().size(), 2u);
+    EXPECT_GE(log.lines().size(), 1u);
+}
+
+} // namespace
