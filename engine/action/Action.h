@@ -1,0 +1,66 @@
+// Action: something a node does over game time, run by the ActionManager.
+// Exact time: an action lives on a local clock that starts at its exact start time. The manager
+// asks each action for its next discrete event (an instant action firing, the end of a step),
+// brings every action to that time with seek(), then lets the actions due fire their events in
+// start order. So callbacks run in order of their exact times and see the world at that time.
+// Limits: an action runs on one target at a time. Depends on base and scene/Node.
+#pragma once
+
+#include "engine/base/Ref.h"
+
+#include <limits>
+
+namespace engine {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+    // Event times closer than this count as the same time (sums of step durations round).
+    static constexpr double kTimeEpsilon = 1e-9;
+
+    // Called when the action starts on a target; captures the target's starting state.
+    virtual void startWithTarget(Node* target);
+    // Ends the action early or after it is done; no further events fire.
+    virtual void stop();
+    virtual bool isDone() const = 0;
+
+    // Local time (seconds since this action started) of the next event not yet fired, or kNever.
+    virtual double nextEventTime() const = 0;
+    // Brings the continuous state to local time t without firing events (t <= nextEventTime()).
+    virtual void seek(double localTime) = 0;
+    // Fires every event due at or before local time t; state is already at t.
+    virtual void fireEvents(double localTime) = 0;
+
+    Node* getTarget() const { return target_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    bool isStopped() const { return stopped_; }
+
+protected:
+    Action() = default;
+    Node* target_ = nullptr;
+    bool stopped_ = false;
+
+private:
+    int tag_ = kInvalidTag;
+};
+
+// An action with a known length.
+class FiniteTimeAction : public Action {
+public:
+    double getDuration() const { return duration_; }
+    // Progress 0..1 (eases may overshoot). Composite actions fire the events they cross.
+    virtual void update(double progress) = 0;
+
+protected:
+    explicit FiniteTimeAction(double duration);
+    // Seeks and fires in time order up to local time t: the local form of the manager's loop.
+    void runTo(double localTime);
+
+    double duration_ = 0.0;
+};
+
+} // namespace engine

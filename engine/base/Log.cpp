@@ -1,0 +1,94 @@
+#include "engine/base/Log.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    bool echo = false;
+    Log::SinkId nextId = 1;
+    std::map<Log::SinkId, std::shared_ptr<Log::Sink>> sinks;
+};
+
+LogState& state() {
+    static LogState logState;
+    return logState;
+}
+
+} // namespace
+
+void Log::debug(std::string_view tag, std::string_view line) {
+    write(LogLevel::Debug, tag, line);
+}
+void Log::info(std::string_view tag, std::string_view line) {
+    write(LogLevel::Info, tag, line);
+}
+void Log::error(std::string_view tag, std::string_view line) {
+    write(LogLevel::Error, tag, line);
+}
+
+void Log::write(LogLevel level, std::string_view tag, std::string_view line) {
+    std::vector<std::shared_ptr<Sink>> sinks;
+    bool echo = false;
+    {
+        std::lock_guard lock(state().mutex);
+        echo = state().echo;
+        sinks.reserve(state().sinks.size());
+        for (const auto& [id, sink] : state().sinks) {
+            sinks.push_back(sink);
+        }
+        if (echo) {
+            // Under the lock so lines of different threads never interleave.
+            const std::string text = "[" + std::string(levelName(level)) + "] " + std::string(tag) +
+                                     ": " + std::string(line) + "\n";
+            std::fputs(text.c_str(), stderr);
+        }
+    }
+    for (const auto& sink : sinks) {
+        (*sink)(level, tag, line);
+    }
+}
+
+void Log::setEchoToStderr(bool echo) {
+    std::lock_guard lock(state().mutex);
+    state().echo = echo;
+}
+
+bool Log::isEchoToStderr() {
+    std::lock_guard lock(state().mutex);
+    return state().echo;
+}
+
+Log::SinkId Log::addSink(Sink sink) {
+    std::lock_guard lock(state().mutex);
+    const SinkId id = state().nextId++;
+    state().sinks.emplace(id, std::make_shared<Sink>(std::move(sink)));
+    return id;
+}
+
+void Log::removeSink(SinkId id) {
+    std::lock_guard lock(state().mutex);
+    state().sinks.erase(id);
+}
+
+std::string_view Log::levelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Error:
+        return "error";
+    }
+    return "info";
+}
+
+} // namespace engine

@@ -1,0 +1,32 @@
+// Log: the platform log. Lines carry a level and a tag; they go to every sink and, when echo is on
+// (the --log option), to standard error. Thread-safe; sinks are called outside the lock, so a sink
+// may log itself. Depends on the standard library only.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Debug, Info, Error };
+
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, std::string_view tag, std::string_view line)>;
+    using SinkId = int;
+
+    static void debug(std::string_view tag, std::string_view line);
+    static void info(std::string_view tag, std::string_view line);
+    static void error(std::string_view tag, std::string_view line);
+    static void write(LogLevel level, std::string_view tag, std::string_view line);
+
+    static void setEchoToStderr(bool echo);
+    static bool isEchoToStderr();
+
+    static SinkId addSink(Sink sink);
+    static void removeSink(SinkId id);
+
+    static std::string_view levelName(LogLevel level);
+};
+
+} // namespace engine

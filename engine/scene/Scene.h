@@ -1,0 +1,18 @@
+// Scene: the root of a scene graph that the Director runs. Its content size is the design size.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+    std::string_view getKind() const override { return "Scene"; }
+
+protected:
+    Scene() = default;
+};
+
+} // namespace engine
