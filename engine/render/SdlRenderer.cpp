@@ -1,0 +1,394 @@
+#include "engine/render/SdlRenderer.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/render/TextLayout.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+// Texture coordinates of the corners bottom-left, bottom-right, top-right, top-left.
+constexpr SDL_FPoint kQuadUv[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+constexpr int kPlaceholderSide = 32;
+// Text blocks beyond this are cut: no label needs more, and it bounds the memory a bad text takes.
+constexpr int kMaxTextSide = 8192;
+constexpr std::uint32_t kMagenta = 0xFFFF00FFu;
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+SurfacePtr makeSurface(int width, int height) {
+    return SurfacePtr(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+}
+
+SDL_Color toSdl(Color4B c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+int roundToInt(float v) {
+    return static_cast<int>(std::lround(v));
+}
+
+// Lays a white line over the block with "over" alpha; both are white, so only alpha mixes.
+void mergeLine(SDL_Surface& block, const SDL_Surface& line, int left, int top) {
+    for (int y = 0; y < line.h; ++y) {
+        const int by = top + y;
+        if (by < 0 || by >= block.h) {
+            continue;
+        }
+        const auto* src = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(line.pixels) + y * line.pitch);
+        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(block.pixels) +
+                                                     by * block.pitch);
+        for (int x = 0; x < line.w; ++x) {
+            const int bx = left + x;
+            if (bx < 0 || bx >= block.w) {
+                continue;
+            }
+            const std::uint32_t srcA = src[x] >> 24;
+            const std::uint32_t dstA = dst[bx] >> 24;
+            const std::uint32_t a = srcA + (dstA * (255u - srcA) + 127u) / 255u;
+            dst[bx] = (a << 24) | 0x00FFFFFFu;
+        }
+    }
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const float minX = std::max(a.getMinX(), b.getMinX());
+    const float minY = std::max(a.getMinY(), b.getMinY());
+    const float maxX = std::min(a.getMaxX(), b.getMaxX());
+    const float maxY = std::min(a.getMaxY(), b.getMaxY());
+    return {minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY)};
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), alive_(std::make_shared<const int>(0)) {
+    IMG_Init(IMG_INIT_PNG);
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+    clipStack_.reserve(16);
+    viewport_ = ShowAllViewport(designSize_, queryOutputSize());
+}
+
+SdlRenderer::~SdlRenderer() {
+    textures_.clear();
+    placeholder_.reset();
+    if (frameTarget_ != nullptr) {
+        SDL_DestroyTexture(frameTarget_);
+    }
+    // Textures still held by nodes become inert: the renderer frees their SDL side below.
+    alive_.reset();
+}
+
+std::shared_ptr<SdlTexture> SdlRenderer::wrap(SDL_Texture* texture, Size size, bool placeholder) {
+    if (texture != nullptr) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return std::make_shared<SdlTexture>(texture, size, placeholder, alive_);
+}
+
+std::shared_ptr<SdlTexture> SdlRenderer::uploadSurface(SDL_Surface* surface, bool placeholder) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_.get(), surface);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    return wrap(texture, {static_cast<float>(surface->w), static_cast<float>(surface->h)},
+                placeholder);
+}
+
+std::shared_ptr<SdlTexture> SdlRenderer::makePlaceholder(int width, int height) {
+    width = std::clamp(width, 1, kMaxTextSide);
+    height = std::clamp(height, 1, kMaxTextSide);
+    const SurfacePtr surface = makeSurface(width, height);
+    std::shared_ptr<SdlTexture> texture;
+    if (surface) {
+        SDL_FillRect(surface.get(), nullptr, kMagenta);
+        texture = uploadSurface(surface.get(), true);
+    }
+    if (!texture) {
+        // Even without a GPU texture the caller gets a sized stand-in that draws nothing.
+        texture = wrap(nullptr, {static_cast<float>(width), static_cast<float>(height)}, true);
+    }
+    return texture;
+}
+
+std::shared_ptr<Texture> SdlRenderer::loadTexture(const std::string& file) {
+    if (const auto found = textures_.find(file); found != textures_.end()) {
+        return found->second;
+    }
+    std::shared_ptr<SdlTexture> texture;
+    const SurfacePtr surface(IMG_Load(AssetPaths::resolve(file).c_str()));
+    if (!surface) {
+        Log::error("render", "missing picture " + file + ": " + IMG_GetError());
+    } else {
+        texture = uploadSurface(surface.get(), false);
+        if (!texture) {
+            Log::error("render", "cannot upload picture " + file + ": " + SDL_GetError());
+        }
+    }
+    if (!texture) {
+        if (!placeholder_) {
+            placeholder_ = makePlaceholder(kPlaceholderSide, kPlaceholderSide);
+        }
+        texture = placeholder_;
+    }
+    textures_.emplace(file, texture);
+    return texture;
+}
+
+std::shared_ptr<SdlTexture> SdlRenderer::textPlaceholder(const TextStyle& style,
+                                                         const std::string& utf8) {
+    const auto lines =
+        TextLayout::layout(utf8, 0, [](std::string_view s) { return static_cast<int>(s.size()); });
+    int longest = 1;
+    for (const auto& line : lines) {
+        longest = std::max(longest, line.width);
+    }
+    const float size = std::max(1.0f, style.fontSize);
+    return makePlaceholder(roundToInt(size * 0.6f * static_cast<float>(longest)),
+                           roundToInt(size * static_cast<float>(lines.size())));
+}
+
+std::shared_ptr<Texture> SdlRenderer::renderText(const TextStyle& style, const std::string& utf8) {
+    if (utf8.empty()) {
+        return nullptr;
+    }
+    TTF_Font* font = fonts_.get(style.fontFile, std::max(1, roundToInt(style.fontSize)));
+    if (font == nullptr) {
+        return textPlaceholder(style, utf8);
+    }
+    const auto measure = [font](std::string_view piece) {
+        const std::string text(piece);
+        int w = 0;
+        int h = 0;
+        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        return w;
+    };
+    const int boxWidth = style.boxWidth > 0.0f ? roundToInt(std::ceil(style.boxWidth)) : 0;
+    const auto lines = TextLayout::layout(utf8, boxWidth, measure);
+
+    const int fontHeight = TTF_FontHeight(font);
+    const int spacing = std::max(1, style.lineHeight > 0.0f ? roundToInt(style.lineHeight)
+                                                            : TTF_FontLineSkip(font));
+    int widest = 1;
+    for (const auto& line : lines) {
+        widest = std::max(widest, line.width);
+    }
+    const int count = static_cast<int>(lines.size());
+    const int blockW = std::clamp(boxWidth > 0 ? boxWidth : widest, 1, kMaxTextSide);
+    const int blockH = std::clamp(style.boxHeight > 0.0f ? roundToInt(std::ceil(style.boxHeight))
+                                                         : count * spacing,
+                                  1, kMaxTextSide);
+
+    const SurfacePtr block = makeSurface(blockW, blockH);
+    if (!block) {
+        Log::error("render", std::string("cannot lay out text: ") + SDL_GetError());
+        return textPlaceholder(style, utf8);
+    }
+    SDL_FillRect(block.get(), nullptr, 0x00FFFFFFu);
+    const int slotPad = (spacing - fontHeight) / 2;
+    for (int i = 0; i < count; ++i) {
+        const auto& line = lines[static_cast<std::size_t>(i)];
+        if (line.text.empty()) {
+            continue;
+        }
+        SurfacePtr rendered(TTF_RenderUTF8_Blended(font, line.text.c_str(), {255, 255, 255, 255}));
+        if (rendered && rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            rendered.reset(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        }
+        if (!rendered) {
+            continue;
+        }
+        int left = 0;
+        if (style.alignment == TextAlignment::Center) {
+            left = (blockW - rendered->w) / 2;
+        } else if (style.alignment == TextAlignment::Right) {
+            left = blockW - rendered->w;
+        }
+        mergeLine(*block, *rendered, left, i * spacing + slotPad);
+    }
+    auto texture = uploadSurface(block.get(), false);
+    if (!texture) {
+        Log::error("render", std::string("cannot upload text: ") + SDL_GetError());
+        return textPlaceholder(style, utf8);
+    }
+    return texture;
+}
+
+void SdlRenderer::drawTexture(const Texture& texture, const Vec2 (&corners)[4], Color4B color) {
+    if (clipEmpty_) {
+        return;
+    }
+    const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
+    if (sdlTexture == nullptr || sdlTexture->get() == nullptr ||
+        !sdlTexture->belongsTo(alive_.get())) {
+        return;
+    }
+    const SDL_Color vertexColor = toSdl(color);
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = viewport_.designToPixel(corners[i]);
+        quad_[i] = {{p.x, p.y}, vertexColor, kQuadUv[i]};
+    }
+    SDL_RenderGeometry(renderer_.get(), sdlTexture->get(), quad_, 4, kQuadIndices, 6);
+}
+
+void SdlRenderer::fillRect(const Rect& rect, Color4B color) {
+    if (clipEmpty_) {
+        return;
+    }
+    const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
+                             {rect.getMaxX(), rect.getMinY()},
+                             {rect.getMaxX(), rect.getMaxY()},
+                             {rect.getMinX(), rect.getMaxY()}};
+    const SDL_Color vertexColor = toSdl(color);
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = viewport_.designToPixel(corners[i]);
+        quad_[i] = {{p.x, p.y}, vertexColor, kQuadUv[i]};
+    }
+    SDL_RenderGeometry(renderer_.get(), nullptr, quad_, 4, kQuadIndices, 6);
+}
+
+void SdlRenderer::pushClip(const Rect& rect) {
+    const Rect outer = clipStack_.empty() ? Rect{0.0f, 0.0f, designSize_.width, designSize_.height}
+                                          : clipStack_.back();
+    clipStack_.push_back(intersect(outer, rect));
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (!clipStack_.empty()) {
+        clipStack_.pop_back();
+    }
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    const PixelRect px = clipStack_.empty() ? viewport_.designAreaPixels()
+                                            : viewport_.designRectToPixels(clipStack_.back());
+    clipEmpty_ = px.empty();
+    if (!clipEmpty_) {
+        const SDL_Rect r{px.x, px.y, px.w, px.h};
+        SDL_RenderSetClipRect(renderer_.get(), &r);
+    }
+}
+
+void SdlRenderer::setDesignSize(Size size) {
+    if (size.width > 0.0f && size.height > 0.0f) {
+        designSize_ = size;
+        viewport_ = ShowAllViewport(designSize_, viewport_.getOutputSize());
+    }
+}
+
+Size SdlRenderer::queryOutputSize() const {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRenderTarget(renderer_.get()) != nullptr) {
+        // SDL reports the target's size while one is set; the frame target has the output's.
+        return {static_cast<float>(frameWidth_), static_cast<float>(frameHeight_)};
+    }
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::ensureFrameTarget(int width, int height) {
+    if (frameTarget_ != nullptr && width == frameWidth_ && height == frameHeight_) {
+        return;
+    }
+    if (frameTarget_ != nullptr) {
+        SDL_DestroyTexture(frameTarget_);
+        frameTarget_ = nullptr;
+    }
+    frameWidth_ = width;
+    frameHeight_ = height;
+    hasFrame_ = false;
+    if (width <= 0 || height <= 0 || !SDL_RenderTargetSupported(renderer_.get())) {
+        return;
+    }
+    frameTarget_ = SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_TARGET, width, height);
+    if (frameTarget_ != nullptr) {
+        SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+    }
+}
+
+void SdlRenderer::beginFrame(Color4B clearColor) {
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    const Size output = queryOutputSize();
+    viewport_ = ShowAllViewport(designSize_, output);
+    ensureFrameTarget(static_cast<int>(output.width), static_cast<int>(output.height));
+    SDL_SetRenderTarget(renderer_.get(), frameTarget_);
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    const PixelRect area = viewport_.designAreaPixels();
+    if (!area.empty()) {
+        const SDL_Rect r{area.x, area.y, area.w, area.h};
+        SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_.get(), clearColor.r, clearColor.g, clearColor.b, 255);
+        SDL_RenderFillRect(renderer_.get(), &r);
+        SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+    }
+    clipStack_.clear();
+    applyClip();
+}
+
+void SdlRenderer::endFrame(bool present) {
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    hasFrame_ = true;
+    if (!present) {
+        return;
+    }
+    if (frameTarget_ != nullptr) {
+        SDL_RenderCopy(renderer_.get(), frameTarget_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_.get());
+}
+
+bool SdlRenderer::saveFrame(const std::string& pngPath) {
+    if (!hasFrame_) {
+        Log::error("render", "cannot write " + pngPath + ": no frame has been drawn");
+        return false;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_.get());
+    SDL_SetRenderTarget(renderer_.get(), frameTarget_);
+    int w = frameWidth_;
+    int h = frameHeight_;
+    if (frameTarget_ == nullptr) {
+        SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    }
+    const SurfacePtr surface = makeSurface(std::max(1, w), std::max(1, h));
+    bool ok = surface && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                              surface->pixels, surface->pitch) == 0;
+    SDL_SetRenderTarget(renderer_.get(), previous);
+    if (ok) {
+        ok = IMG_SavePNG(surface.get(), pngPath.c_str()) == 0;
+    }
+    if (!ok) {
+        Log::error("render", "cannot write " + pngPath + ": " + SDL_GetError());
+    }
+    return ok;
+}
+
+std::string SdlRenderer::getBackendName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_.get(), &info) != 0 || info.name == nullptr) {
+        return "unknown";
+    }
+    return info.name;
+}
+
+} // namespace engine

@@ -1,0 +1,83 @@
+// SdlRenderer: the Renderer over one SDL_Renderer. Every quad goes through SDL_RenderGeometry
+// (any affine corners, vertex color = tint and opacity, alpha blending); pictures come from
+// SDL2_image and are cached per file name; text is rasterised by SDL2_ttf into one white texture
+// per label. Design points are mapped to the output pixels with the show-all policy (black
+// bands) using the renderer's output size, so high-DPI windows draw at full resolution. A frame
+// is drawn into an offscreen target so it can be read back as PNG after it was presented.
+// Main thread only. Depends on SDL2, SDL2_image, SDL2_ttf, engine/base (Log).
+#pragma once
+
+#include "engine/render/FontCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlTexture.h"
+#include "engine/render/ShowAllViewport.h"
+
+#include <SDL.h>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class SdlRenderer final : public Renderer {
+public:
+    // Takes ownership of `renderer`; the window it draws to must outlive this object.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    std::shared_ptr<Texture> loadTexture(const std::string& file) override;
+    std::shared_ptr<Texture> renderText(const TextStyle& style, const std::string& utf8) override;
+    void drawTexture(const Texture& texture, const Vec2 (&corners)[4], Color4B color) override;
+    void fillRect(const Rect& rect, Color4B color) override;
+    void pushClip(const Rect& rect) override;
+    void popClip() override;
+
+    void setDesignSize(Size size);
+    Size getDesignSize() const { return designSize_; }
+    // Output pixels as SDL reports them now (they change on resize and between displays).
+    Size queryOutputSize() const;
+    // The mapping of the frame being drawn, or of the last one.
+    const ShowAllViewport& getViewport() const { return viewport_; }
+
+    // Starts a frame: bands black, design area in `clearColor`, drawing clipped to the design area.
+    void beginFrame(Color4B clearColor);
+    // Ends the frame; with `present` it is copied to the window and shown.
+    void endFrame(bool present);
+    // Writes the last frame as PNG; false (with one log line) when it cannot.
+    bool saveFrame(const std::string& pngPath);
+
+    std::string getBackendName() const;
+
+private:
+    struct RendererDestroyer {
+        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    };
+
+    std::shared_ptr<SdlTexture> wrap(SDL_Texture* texture, Size size, bool placeholder);
+    std::shared_ptr<SdlTexture> uploadSurface(SDL_Surface* surface, bool placeholder);
+    std::shared_ptr<SdlTexture> makePlaceholder(int width, int height);
+    std::shared_ptr<SdlTexture> textPlaceholder(const TextStyle& style, const std::string& utf8);
+    void ensureFrameTarget(int width, int height);
+    void applyClip();
+
+    std::unique_ptr<SDL_Renderer, RendererDestroyer> renderer_;
+    // Textures check this token before freeing: SDL frees them all with the renderer.
+    std::shared_ptr<const int> alive_;
+    FontCache fonts_;
+    std::unordered_map<std::string, std::shared_ptr<SdlTexture>> textures_;
+    std::shared_ptr<SdlTexture> placeholder_;
+    SDL_Texture* frameTarget_ = nullptr;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    bool hasFrame_ = false;
+    Size designSize_{640.0f, 1136.0f};
+    ShowAllViewport viewport_;
+    std::vector<Rect> clipStack_;
+    bool clipEmpty_ = false;
+    SDL_Vertex quad_[4]{};
+};
+
+} // namespace engine

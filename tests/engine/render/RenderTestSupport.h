@@ -1,0 +1,156 @@
+// Helpers for the renderer tests: an offscreen SDL window and renderer of a chosen backend, test
+// pictures drawn in code, frame read-back and a log sink that collects error lines.
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Log.h"
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+inline std::ostream& operator<<(std::ostream& out, Color4B c) {
+    return out << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a)
+               << ")";
+}
+
+} // namespace engine
+
+namespace engine::test {
+
+inline const char* kTestFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// A temporary folder, removed with its contents at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zundra-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Collects the error lines of the platform log while it lives.
+class ErrorLines {
+public:
+    ErrorLines() {
+        id_ = Log::addSink([this](LogLevel level, std::string_view tag, std::string_view line) {
+            if (level == LogLevel::Error) {
+                lines.push_back(std::string(tag) + ": " + std::string(line));
+            }
+        });
+    }
+    ~ErrorLines() { Log::removeSink(id_); }
+    ErrorLines(const ErrorLines&) = delete;
+    ErrorLines& operator=(const ErrorLines&) = delete;
+
+    std::vector<std::string> lines;
+
+private:
+    Log::SinkId id_ = 0;
+};
+
+// An offscreen window with an SdlRenderer of the named SDL backend ("software", "opengl").
+class OffscreenTarget {
+public:
+    OffscreenTarget(const char* backend, int width, int height) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, backend);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return;
+        }
+        videoReady_ = true;
+        const bool gl = std::string(backend) != "software";
+        window_ =
+            SDL_CreateWindow("test", 0, 0, width, height,
+                             SDL_WINDOW_HIDDEN | (gl ? Uint32{SDL_WINDOW_OPENGL} : Uint32{0}));
+        if (window_ == nullptr) {
+            return;
+        }
+        SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, 0);
+        if (sdl == nullptr) {
+            return;
+        }
+        renderer_ = std::make_unique<SdlRenderer>(sdl);
+    }
+    ~OffscreenTarget() {
+        renderer_.reset();
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+        }
+        if (videoReady_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool ok() const { return renderer_ != nullptr; }
+    SdlRenderer& renderer() { return *renderer_; }
+    void destroyRenderer() { renderer_.reset(); }
+
+private:
+    bool videoReady_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Writes a picture of one color (ARGB) as PNG.
+inline void writeSolidPng(const std::string& path, int w, int h, Uint32 argb) {
+    Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_FillRect(s.get(), nullptr, argb);
+    IMG_SavePNG(s.get(), path.c_str());
+}
+
+// A saved frame, loaded back for pixel probes in output pixels (y down).
+class Frame {
+public:
+    explicit Frame(const std::string& png) {
+        Surface loaded(IMG_Load(png.c_str()));
+        if (loaded) {
+            surface_.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        }
+    }
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    Color4B at(int x, int y) const {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        const Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
+        return {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p),
+                static_cast<Uint8>(p >> 24)};
+    }
+
+private:
+    Surface surface_;
+};
+
+// Close enough for blending and filtering differences between backends.
+inline bool near(Color4B a, Color4B b, int tolerance = 6) {
+    const auto close = [tolerance](int x, int y) {
+        return x - y <= tolerance && y - x <= tolerance;
+    };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
+}
+
+} // namespace engine::test

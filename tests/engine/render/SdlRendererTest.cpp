@@ -1,0 +1,318 @@
+#include "engine/render/SdlRenderer.h"
+
+#include "RenderTestSupport.h"
+#include "engine/render/AssetPaths.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace engine::test {
+namespace {
+
+constexpr Color4B kClear{20, 40, 60, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+
+void quad(Vec2 (&corners)[4], Rect r) {
+    corners[0] = {r.getMinX(), r.getMinY()};
+    corners[1] = {r.getMaxX(), r.getMinY()};
+    corners[2] = {r.getMaxX(), r.getMaxY()};
+    corners[3] = {r.getMinX(), r.getMaxY()};
+}
+
+// Every probe runs on each backend the machine has; the software one is always there.
+class SdlRendererTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        AssetPaths::setRoot(dir.path().string());
+        writeSolidPng(dir.file("white.png"), 64, 64, 0xFFFFFFFFu);
+    }
+    void TearDown() override { AssetPaths::setRoot(""); }
+
+    std::unique_ptr<OffscreenTarget> open(int width, int height) {
+        auto target = std::make_unique<OffscreenTarget>(GetParam(), width, height);
+        if (!target->ok() || target->renderer().getBackendName() != GetParam()) {
+            return nullptr;
+        }
+        return target;
+    }
+
+    Frame capture(SdlRenderer& renderer) {
+        const std::string png = dir.file("frame.png");
+        EXPECT_TRUE(renderer.saveFrame(png));
+        return Frame(png);
+    }
+
+    // Output pixel of a design point in a frame of the design size.
+    static Color4B probe(const Frame& f, float x, float y) {
+        return f.at(static_cast<int>(x), static_cast<int>(1136.0f - y));
+    }
+
+    TempDir dir;
+};
+
+#define OPEN_OR_SKIP(target, w, h)                                                                 \
+    auto target = open(w, h);                                                                      \
+    if (!(target)) {                                                                               \
+        GTEST_SKIP() << GetParam() << " renderer not available here";                              \
+    }
+
+TEST_P(SdlRendererTest, TintedPictureLandsWhereAndInTheColorExpected) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    SdlRenderer& r = target->renderer();
+    const auto white = r.loadTexture("white.png");
+    ASSERT_FALSE(white->isPlaceholder());
+    EXPECT_EQ(white->getSize(), Size(64.0f, 64.0f));
+    Vec2 corners[4];
+    r.beginFrame(kClear);
+    quad(corners, {100.0f, 100.0f, 64.0f, 64.0f});
+    r.drawTexture(*white, corners, {255, 0, 0, 255});
+    quad(corners, {300.0f, 900.0f, 64.0f, 64.0f});
+    r.drawTexture(*white, corners, {0, 0, 255, 128}); // half opacity over the clear color
+    r.endFrame(false);
+
+    const Frame f = capture(r);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.width(), 640);
+    EXPECT_EQ(f.height(), 1136);
+    EXPECT_TRUE(near(probe(f, 132, 132), {255, 0, 0, 255})) << probe(f, 132, 132);
+    EXPECT_TRUE(near(probe(f, 102, 102), {255, 0, 0, 255})) << "y is up: bottom-left corner";
+    EXPECT_TRUE(near(probe(f, 96, 132), kClear)) << probe(f, 96, 132);
+    EXPECT_TRUE(near(probe(f, 132, 168), kClear)) << probe(f, 132, 168);
+    EXPECT_TRUE(near(probe(f, 332, 932), {10, 20, 158, 255})) << probe(f, 332, 932);
+}
+
+TEST_P(SdlRendererTest, RotatedQuadCoversItsTurnedCorners) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    SdlRenderer& r = target->renderer();
+    const auto white = r.loadTexture("white.png");
+    // A 100-point square around (320, 568) turned by 45 degrees: a diamond.
+    const Vec2 c{320.0f, 568.0f};
+    const float h = 50.0f * std::sqrt(2.0f);
+    const Vec2 corners[4] = {{c.x, c.y - h}, {c.x + h, c.y}, {c.x, c.y + h}, {c.x - h, c.y}};
+    r.beginFrame(kClear);
+    r.drawTexture(*white, corners, {0, 255, 0, 255});
+    r.endFrame(false);
+
+    const Frame f = capture(r);
+    const Color4B green{0, 255, 0, 255};
+    EXPECT_TRUE(near(probe(f, 320, 568 + 62), green)) << "tip above the unturned square";
+    EXPECT_TRUE(near(probe(f, 320 - 62, 568), green)) << "tip left of the unturned square";
+    EXPECT_TRUE(near(probe(f, 320 + 45, 568 + 45), kClear)) << "corner the turn cleared";
+    EXPECT_TRUE(near(probe(f, 320, 568), green));
+}
+
+struct BandCase {
+    int width;
+    int height;
+    bool sideBands; // else bands above and below
+};
+
+TEST_P(SdlRendererTest, ShowAllKeepsTheWholeDesignAreaWithBlackBands) {
+    for (const BandCase bc :
+         {BandCase{900, 1136, true}, BandCase{320, 1000, false}, BandCase{1136, 640, true}}) {
+        SCOPED_TRACE(std::to_string(bc.width) + "x" + std::to_string(bc.height));
+        OPEN_OR_SKIP(target, bc.width, bc.height);
+        SdlRenderer& r = target->renderer();
+        r.beginFrame(kClear);
+        // Drawing outside the design area must not reach the bands.
+        r.fillRect({-400.0f, -400.0f, 1440.0f, 1936.0f}, {255, 255, 0, 40});
+        r.fillRect({0.0f, 0.0f, 10.0f, 10.0f}, {255, 0, 0, 255});      // bottom-left corner
+        r.fillRect({630.0f, 1126.0f, 10.0f, 10.0f}, {0, 0, 255, 255}); // top-right corner
+        r.endFrame(false);
+        const Frame f = capture(r);
+        ASSERT_EQ(f.width(), bc.width);
+        const ShowAllViewport& v = r.getViewport();
+        const float scale = std::min(static_cast<float>(bc.width) / 640.0f,
+                                     static_cast<float>(bc.height) / 1136.0f);
+        EXPECT_NEAR(v.getScale(), scale, 1e-5);
+        const Vec2 bl = v.designToPixel({2.0f, 2.0f});
+        const Vec2 tr = v.designToPixel({638.0f, 1134.0f});
+        EXPECT_TRUE(near(f.at(int(bl.x), int(bl.y)), {255, 0, 0, 255}))
+            << f.at(int(bl.x), int(bl.y));
+        EXPECT_TRUE(near(f.at(int(tr.x), int(tr.y)), {0, 0, 255, 255}))
+            << f.at(int(tr.x), int(tr.y));
+        if (bc.sideBands) {
+            EXPECT_GT(v.getOffset().x, 1.0f);
+            EXPECT_EQ(f.at(0, bc.height / 2), kBlack);
+            EXPECT_EQ(f.at(bc.width - 1, bc.height / 2), kBlack);
+        } else {
+            EXPECT_GT(v.getOffset().y, 1.0f);
+            EXPECT_EQ(f.at(bc.width / 2, 0), kBlack);
+            EXPECT_EQ(f.at(bc.width / 2, bc.height - 1), kBlack);
+        }
+        const Color4B middle = f.at(bc.width / 2, bc.height / 2);
+        EXPECT_TRUE(near(middle, {57, 74, 51, 255}, 8)) << middle;
+    }
+}
+
+TEST_P(SdlRendererTest, ClipRectanglesNestByIntersection) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    SdlRenderer& r = target->renderer();
+    const Color4B red{255, 0, 0, 255};
+    const Color4B blue{0, 0, 255, 255};
+    r.beginFrame(kClear);
+    r.pushClip({100.0f, 100.0f, 200.0f, 200.0f});
+    r.pushClip({200.0f, 200.0f, 200.0f, 200.0f});
+    r.fillRect({0.0f, 0.0f, 640.0f, 1136.0f}, red); // only 200..300 on both axes
+    r.popClip();
+    r.fillRect({0.0f, 500.0f, 640.0f, 100.0f}, blue); // outside the outer clip: nothing
+    r.fillRect({0.0f, 120.0f, 640.0f, 20.0f}, blue);  // 100..300 only
+    r.popClip();
+    r.pushClip({500.0f, 500.0f, 0.0f, 0.0f}); // empty: draws nothing
+    r.fillRect({0.0f, 0.0f, 640.0f, 1136.0f}, red);
+    r.popClip();
+    r.endFrame(false);
+
+    const Frame f = capture(r);
+    EXPECT_TRUE(near(probe(f, 250, 250), red));
+    EXPECT_TRUE(near(probe(f, 150, 250), kClear)) << "outside the inner clip";
+    EXPECT_TRUE(near(probe(f, 350, 250), kClear)) << "outside the outer clip";
+    EXPECT_TRUE(near(probe(f, 320, 550), kClear)) << "outside the outer clip";
+    EXPECT_TRUE(near(probe(f, 150, 130), blue));
+    EXPECT_TRUE(near(probe(f, 50, 130), kClear));
+    EXPECT_TRUE(near(probe(f, 500, 900), kClear)) << "the empty clip let a fill through";
+}
+
+TEST_P(SdlRendererTest, MissingPictureIsAMagentaPlaceholderWithOneLogLine) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    SdlRenderer& r = target->renderer();
+    ErrorLines errors;
+    const auto first = r.loadTexture("no-such-picture.png");
+    const auto again = r.loadTexture("no-such-picture.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isPlaceholder());
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(first->getSize(), Size(32.0f, 32.0f));
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("no-such-picture.png"), std::string::npos) << errors.lines[0];
+
+    Vec2 corners[4];
+    quad(corners, {200.0f, 200.0f, 32.0f, 32.0f});
+    r.beginFrame(kClear);
+    r.drawTexture(*first, corners, {255, 255, 255, 255});
+    r.endFrame(false);
+    EXPECT_TRUE(near(probe(capture(r), 216, 216), {255, 0, 255, 255}));
+}
+
+TEST_P(SdlRendererTest, TextTexturesGrowWithTextAndLines) {
+    if (!std::filesystem::exists(kTestFont)) {
+        GTEST_SKIP() << "no test font";
+    }
+    OPEN_OR_SKIP(target, 640, 1136);
+    SdlRenderer& r = target->renderer();
+    TextStyle style;
+    style.fontFile = kTestFont;
+    style.fontSize = 40.0f;
+    EXPECT_EQ(r.renderText(style, ""), nullptr);
+    const Size one = r.renderText(style, "Tap")->getSize();
+    const Size longer = r.renderText(style, "Tap on the color")->getSize();
+    const Size twoLines = r.renderText(style, "Tap on the color\nof the platform")->getSize();
+    EXPECT_GT(one.width, 20.0f);
+    EXPECT_GT(longer.width, one.width * 2.0f);
+    EXPECT_EQ(longer.height, one.height);
+    EXPECT_NEAR(twoLines.height, one.height * 2.0f, 1.0f);
+    EXPECT_EQ(twoLines.width, longer.width) << "the widest line sets the width";
+
+    style.lineHeight = 100.0f;
+    EXPECT_EQ(r.renderText(style, "a\nb\nc")->getSize().height, 300.0f);
+    style.lineHeight = 0.0f;
+
+    style.boxWidth = 200.0f;
+    const Size wrapped = r.renderText(style, "Tap on the color of the platform BEFORE")->getSize();
+    EXPECT_EQ(wrapped.width, 200.0f);
+    EXPECT_GE(wrapped.height, one.height * 3.0f) << "words wrap at the box width";
+    style.boxHeight = 50.0f;
+    EXPECT_EQ(r.renderText(style, "a\nb\nc\nd")->getSize().height, 50.0f);
+}
+
+TEST_P(SdlRendererTest, LinesAlignWithinTheBlock) {
+    if (!std::filesystem::exists(kTestFont)) {
+        GTEST_SKIP() << "no test font";
+    }
+    OPEN_OR_SKIP(target, 640, 1136);
+    SdlRenderer& r = target->renderer();
+    TextStyle style;
+    style.fontFile = kTestFont;
+    style.fontSize = 40.0f;
+    const auto inkIn = [&](TextAlignment alignment, float fromX, float toX) {
+        style.alignment = alignment;
+        const auto text = r.renderText(style, "WWWWWWWWWW\nI");
+        const Size s = text->getSize();
+        Vec2 corners[4];
+        quad(corners, {0.0f, 500.0f, s.width, s.height});
+        r.beginFrame({0, 0, 0, 255});
+        r.drawTexture(*text, corners, {255, 255, 255, 255});
+        r.endFrame(false);
+        const Frame f = capture(r);
+        // The lower line's band: from 500 up a little less than a line.
+        int ink = 0;
+        for (float y = 505.0f; y < 500.0f + s.height / 2.0f - 5.0f; y += 1.0f) {
+            for (float x = fromX * s.width; x < toX * s.width; x += 1.0f) {
+                ink += probe(f, x, y).r > 128 ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkIn(TextAlignment::Left, 0.0f, 0.2f), 0);
+    EXPECT_EQ(inkIn(TextAlignment::Left, 0.3f, 1.0f), 0);
+    EXPECT_GT(inkIn(TextAlignment::Center, 0.4f, 0.6f), 0);
+    EXPECT_EQ(inkIn(TextAlignment::Center, 0.0f, 0.3f), 0);
+    EXPECT_GT(inkIn(TextAlignment::Right, 0.8f, 1.0f), 0);
+    EXPECT_EQ(inkIn(TextAlignment::Right, 0.0f, 0.7f), 0);
+}
+
+TEST_P(SdlRendererTest, MissingFontLogsOnceAndYieldsAPlaceholder) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    SdlRenderer& r = target->renderer();
+    ErrorLines errors;
+    TextStyle style;
+    style.fontFile = "no-such-font.ttf";
+    style.fontSize = 30.0f;
+    const auto a = r.renderText(style, "Score");
+    const auto b = r.renderText(style, "Best\nScore");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isPlaceholder());
+    EXPECT_GT(b->getSize().height, a->getSize().height);
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("no-such-font.ttf"), std::string::npos);
+}
+
+TEST_P(SdlRendererTest, SavingBeforeAnyFrameFailsWithALogLine) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    ErrorLines errors;
+    EXPECT_FALSE(target->renderer().saveFrame(dir.file("none.png")));
+    EXPECT_EQ(errors.lines.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.png")));
+}
+
+TEST_P(SdlRendererTest, TexturesMayOutliveTheirRenderer) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    auto kept = target->renderer().loadTexture("white.png");
+    target->destroyRenderer();
+    EXPECT_EQ(kept->getSize(), Size(64.0f, 64.0f));
+    kept.reset(); // must not free what SDL already freed (ASan checks this)
+}
+
+TEST_P(SdlRendererTest, ForeignTexturesAreIgnored) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    class Foreign : public Texture {
+    public:
+        Size getSize() const override { return {10.0f, 10.0f}; }
+        bool isPlaceholder() const override { return false; }
+    } foreign;
+    Vec2 corners[4];
+    quad(corners, {0.0f, 0.0f, 640.0f, 1136.0f});
+    SdlRenderer& r = target->renderer();
+    r.beginFrame(kClear);
+    r.drawTexture(foreign, corners, {255, 0, 0, 255});
+    r.endFrame(false);
+    EXPECT_TRUE(near(probe(capture(r), 320, 568), kClear));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SdlRendererTest, ::testing::Values("software", "opengl"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
+
+} // namespace
+} // namespace engine::test
