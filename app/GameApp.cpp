@@ -1,0 +1,63 @@
+#include "app/GameApp.h"
+
+#include "app/Interim.h"
+#include "data/DataManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/WindowView.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/TransitionFade.h"
+#include "engine/scene/View.h"
+#include "services/ServicesBridge.h"
+
+namespace {
+constexpr const char* kLogTag = "GameApp";
+constexpr float kDesignWidth = 640.0f;
+constexpr float kDesignHeight = 1136.0f;
+} // namespace
+
+GameApp::GameApp(const CommandLine& commandLine) : commandLine_(commandLine) {
+    setRunOptions(commandLine.run);
+}
+
+GameApp::~GameApp() {
+    ServicesBridge::flurryEnd();
+}
+
+void GameApp::initGLContextAttrs() {
+    setGLContextAttrs({8, 8, 8, 8, 24, 8});
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getOpenGLView() == nullptr) {
+        if (engine::View* view = engine::WindowView::create("velastrim")) {
+            director->setOpenGLView(view);
+        }
+    }
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60);
+    if (engine::View* view = director->getOpenGLView()) {
+        view->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                      engine::ResolutionPolicy::ShowAll);
+    }
+    director->runWithScene(engine::TransitionFade::create(0.5, Interim::createScene()));
+
+    DataManager::getInstance()->loadData();
+    ServicesBridge::initializeServices();
+    ServicesBridge::signIn();
+    ServicesBridge::cacheAdmobAds();
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    engine::Log::info(kLogTag, "applicationDidEnterBackground");
+    engine::AudioEngine::getInstance().pauseBackgroundMusic();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    engine::Log::info(kLogTag, "applicationWillEnterForeground");
+    engine::AudioEngine::getInstance().resumeBackgroundMusic();
+}

@@ -1,0 +1,36 @@
+#include "app/Interim.h"
+
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/Sequence.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/TransitionFade.h"
+#include "gameplay/Game.h"
+#include "services/ServicesBridge.h"
+
+engine::Scene* Interim::createScene() {
+    auto* scene = engine::Scene::create();
+    if (Interim* layer = Interim::create()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+Interim* Interim::create() {
+    auto* layer = new Interim();
+    return engine::finishCreate(layer, layer->init());
+}
+
+bool Interim::init() {
+    return engine::Layer::init();
+}
+
+void Interim::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.35), engine::CallFunc::create([] {
+                                     ServicesBridge::showAdmobBanner();
+                                     engine::Director::getInstance()->replaceScene(
+                                         engine::TransitionFade::create(0.5, Game::createScene()));
+                                 })));
+}
