@@ -79,14 +79,15 @@ private:
     Director() = default;
     ~Director();
     void deliverInput();
-    void applyPendingScene();
+    // True when the running scene changed.
+    bool applyPendingScene();
     bool inputBlocked() const;
 
     View* view_ = nullptr;
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;
     double pendingTime_ = 0.0;
-    RefPtr<Scene> finishedTransitionTarget_;
+    bool transitionDone_ = false;
     ActionManager actionManager_;
     EventDispatcher eventDispatcher_;
     std::vector<InputEvent> input_;

@@ -4,17 +4,15 @@
 // selects that one, leaving an item unselects it, and the release over the selected item
 // activates it. A menu never swallows a touch: other menus and scroll views see it too.
 // With cancel-on-move, any movement of the tracked touch unselects the item and drops the touch.
-// Keys bound with bindKey press and release an item like a touch would. Anchor (0,0), content
-// size = design size.
+// Keys bound with bindKey press and release an item like a touch would (only an item on screen).
+// Anchor (0,0), content size = design size.
 #pragma once
 
 #include "engine/platform/InputEvent.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/MenuItem.h"
 
-#include <initializer_list>
-#include <map>
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -61,8 +59,10 @@ private:
     bool onKeyReleased(KeyCode key);
     bool canReceive() const;
     bool reachable(const MenuItem* item) const;
+    // A key reaches only a button the player can see.
+    bool onScreen(const MenuItem* item) const;
     void select(MenuItem* item);
-    void release();
+    void endPress();
 
     bool enabled_ = true;
     bool cancelOnMove_ = false;

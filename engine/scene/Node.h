@@ -173,13 +173,14 @@ protected:
 
 private:
     void insertChild(Node* child, int localZOrder);
-    void sortChild(Node* child);
     void detachChild(std::size_t index, bool cleanup);
+    std::vector<RefPtr<Node>> childrenSnapshot() const { return children_; }
     ActionManager& actionManager() const;
 
     std::vector<RefPtr<Node>> children_;
     Node* parent_ = nullptr;
     std::uint64_t orderOfArrival_ = 0;
+    std::uint64_t nextArrival_ = 1;
     int localZOrder_ = 0;
     int tag_ = kInvalidTag;
     std::string name_;
@@ -192,6 +193,7 @@ private:
     Color3B color_ = Color3B::white();
     bool visible_ = true;
     bool running_ = false;
+    bool transitionFinished_ = false;
 };
 
 } // namespace engine

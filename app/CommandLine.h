@@ -1,0 +1,26 @@
+// CommandLine: the options of the zundra program, parsed into engine run options and the game's
+// own settings (autoplay, runs, video networks). Parsing never exits or prints: it returns the
+// result or a one-line message for the caller to show. Depends on engine/platform's RunOptions.
+#pragma once
+
+#include "engine/platform/RunOptions.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CommandLine {
+    engine::RunOptions run;
+    std::optional<double> autoplaySkill; // set by --autoplay; 0..1
+    int runs = 0;                        // with autoplay: stop after this many runs; 0: never
+    std::vector<std::string> videos{"vungle", "adcolony", "chartboost"};
+    bool help = false;
+    bool version = false;
+
+    // The options after the program name. On failure returns nothing and sets `error`.
+    static std::optional<CommandLine> parse(const std::vector<std::string_view>& args,
+                                            std::string& error);
+    static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);
+    static std::string_view usage();
+};

@@ -1,0 +1,231 @@
+#include "data/DataManager.h"
+
+#include "engine/base/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "services/AdColonyEventHandler.h"
+#include "services/ChartboostEventHandler.h"
+#include "services/PlayGamesEventHandler.h"
+#include "services/ServicesBridge.h"
+#include "services/VungleEventHandler.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kLogTag = "DataManager";
+
+constexpr const char* kStarBalanceKey = "dat2001";
+constexpr const char* kStarBalanceCheckKey = "dat2004";
+constexpr const char* kGamesPlayedKey = "dat2002";
+constexpr const char* kGamesPlayedCheckKey = "dat2005";
+constexpr const char* kBestScoreKey = "dat2011";
+constexpr const char* kBestScoreCheckKey = "dat2006";
+constexpr const char* kSelectedSkinKey = "dat2008";
+constexpr const char* kSelectedSkinCheckKey = "dat2009";
+constexpr const char* kMusicKey = "music.dat";
+constexpr const char* kSoundKey = "sound.dat";
+constexpr const char* kLastHouseAdDayKey = "lastDateHouseAd.dat";
+
+// Skins are priced in steps of three: skins 3k, 3k+1 and 3k+2 cost kPriceSteps[k].
+constexpr std::array<std::int32_t, 13> kPriceSteps = {10,  20,  30,  40,  50,  80, 100,
+                                                      125, 150, 175, 200, 250, 300};
+
+std::string indexedKey(const char* format, int index) {
+    std::array<char, 16> key{};
+    std::snprintf(key.data(), key.size(), format, index);
+    return key.data();
+}
+
+engine::KeyValueStore& store() {
+    return engine::KeyValueStore::getInstance();
+}
+
+} // namespace
+
+DataManager* DataManager::getInstance() {
+    static DataManager instance;
+    return &instance;
+}
+
+DataManager::DataManager()
+    : chartboostHandler_(std::make_unique<ChartboostEventHandler>()),
+      adColonyHandler_(std::make_unique<AdColonyEventHandler>()),
+      vungleHandler_(std::make_unique<VungleEventHandler>()),
+      playGamesHandler_(std::make_unique<PlayGamesEventHandler>()) {
+    ServicesBridge::setListenerForAllVideo(chartboostHandler_.get(), adColonyHandler_.get(),
+                                           vungleHandler_.get(), playGamesHandler_.get());
+}
+
+DataManager::~DataManager() = default;
+
+std::int32_t DataManager::getEncryptedValue(std::int32_t value, std::uint32_t salt) {
+    // Unsigned arithmetic wraps by definition; the conversion back is modular in C++20.
+    const std::uint32_t mixed = kCheckMultiplier * static_cast<std::uint32_t>(value) + kCheckAddend;
+    return static_cast<std::int32_t>(salt * mixed);
+}
+
+bool DataManager::checkHash(std::int32_t value, std::int32_t check, std::uint32_t salt) {
+    return check == getEncryptedValue(value, salt);
+}
+
+std::string DataManager::skinValueKey(int index) {
+    return indexedKey("dat3%03d", index);
+}
+
+std::string DataManager::skinCheckKey(int index) {
+    return indexedKey("dat4%03d", index);
+}
+
+std::uint32_t DataManager::skinSalt(int index) {
+    return kSkinSaltBase + kSkinSaltStep * static_cast<std::uint32_t>(index);
+}
+
+bool DataManager::loadField(std::int32_t& value, std::int32_t& check, const std::string& valueKey,
+                            const std::string& checkKey, std::uint32_t salt,
+                            std::int32_t defaultValue) {
+    value = store().getInteger(valueKey, defaultValue);
+    check = store().getInteger(checkKey, getEncryptedValue(0, salt));
+    if (checkHash(value, check, salt)) {
+        return true;
+    }
+    engine::Log::info(kLogTag, "HASHCHECK: FAIL: " + valueKey);
+    engine::Log::info(kLogTag, "=========================");
+    value = defaultValue;
+    return false;
+}
+
+void DataManager::loadSettings() {
+    musicOn = store().getInteger(kMusicKey, 1);
+    soundOn = store().getInteger(kSoundKey, 1);
+    lastHouseAdDay = store().getInteger(kLastHouseAdDayKey, -1);
+}
+
+void DataManager::saveSettings() {
+    store().setInteger(kMusicKey, musicOn);
+    store().setInteger(kSoundKey, soundOn);
+    store().setInteger(kLastHouseAdDayKey, lastHouseAdDay);
+    store().flush();
+}
+
+bool DataManager::loadCoin() {
+    return loadField(starBalance, starBalanceCheck_, kStarBalanceKey, kStarBalanceCheckKey,
+                     kStarBalanceSalt, 0);
+}
+
+void DataManager::saveCoin() {
+    saveCheckedField(starBalance, starBalanceCheck_, kStarBalanceKey, kStarBalanceCheckKey,
+                     kStarBalanceSalt);
+    store().flush();
+}
+
+void DataManager::loadData() {
+    loadSettings();
+    bool allPassed = loadCoin();
+    allPassed &= loadField(gamesPlayed, gamesPlayedCheck_, kGamesPlayedKey, kGamesPlayedCheckKey,
+                           kGamesPlayedSalt, 0);
+    allPassed &=
+        loadField(bestScore, bestScoreCheck_, kBestScoreKey, kBestScoreCheckKey, kBestScoreSalt, 0);
+    allPassed &= loadField(selectedSkin, selectedSkinCheck_, kSelectedSkinKey,
+                           kSelectedSkinCheckKey, kSelectedSkinSalt, 0);
+    for (int i = 0; i < kSkinCount; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        allPassed &= loadField(skinStates[slot], skinChecks_[slot], skinValueKey(i),
+                               skinCheckKey(i), skinSalt(i), -1);
+        // The first skin is always owned, and worn when nothing else is; not a failure.
+        if (i == 0 && skinStates[0] == -1) {
+            skinStates[0] = 1;
+        }
+    }
+    if (!allPassed) {
+        saveData();
+    }
+}
+
+void DataManager::saveData() {
+    saveSettings();
+    saveCoin();
+    saveCheckedField(gamesPlayed, gamesPlayedCheck_, kGamesPlayedKey, kGamesPlayedCheckKey,
+                     kGamesPlayedSalt);
+    saveCheckedField(bestScore, bestScoreCheck_, kBestScoreKey, kBestScoreCheckKey, kBestScoreSalt);
+    saveCheckedField(selectedSkin, selectedSkinCheck_, kSelectedSkinKey, kSelectedSkinCheckKey,
+                     kSelectedSkinSalt);
+    for (int i = 0; i < kSkinCount; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        saveCheckedField(skinStates[slot], skinChecks_[slot], skinValueKey(i).c_str(),
+                         skinCheckKey(i).c_str(), skinSalt(i));
+    }
+    store().flush();
+}
+
+void DataManager::saveCheckedField(std::int32_t value, std::int32_t& check, const char* valueKey,
+                                   const char* checkKey, std::uint32_t salt) {
+    store().setInteger(valueKey, value);
+    check = getEncryptedValue(value, salt);
+    store().setInteger(checkKey, check);
+}
+
+void DataManager::resetData() {
+    bestScore = 0;
+    starBalance = 0;
+    gamesPlayed = 0;
+    selectedSkin = 0;
+    skinStates = filledSkinStates(-1);
+    saveData();
+}
+
+bool DataManager::hiscoreCheck(std::int32_t score) {
+    if (bestScore >= score) {
+        return false;
+    }
+    bestScore = score;
+    return true;
+}
+
+std::int32_t DataManager::getUnlockCost(int index) {
+    return isSkinIndex(index) ? kPriceSteps[static_cast<std::size_t>(index / 3)] : kNoPrice;
+}
+
+int DataManager::getCurrentUnlockedCount() const {
+    int owned = 0;
+    for (const std::int32_t state : skinStates) {
+        owned += state >= 0 ? 1 : 0;
+    }
+    return owned;
+}
+
+bool DataManager::unlockItem(int index) {
+    if (!isSkinIndex(index)) {
+        return false;
+    }
+    const std::int32_t price = getUnlockCost(index);
+    if (starBalance < price) {
+        return false;
+    }
+    starBalance -= price;
+    skinStates[static_cast<std::size_t>(index)] = 0;
+    return true;
+}
+
+bool DataManager::selectSkin(int index) {
+    if (!isSkinIndex(index) || skinStates[static_cast<std::size_t>(index)] == -1) {
+        return false;
+    }
+    for (std::int32_t& state : skinStates) {
+        if (state == 1) {
+            state = 0;
+            break;
+        }
+    }
+    selectedSkin = index;
+    skinStates[static_cast<std::size_t>(index)] = 1;
+    return true;
+}
+
+bool DataManager::hasAffordableUnlock() const {
+    for (int i = 0; i < kSkinCount; ++i) {
+        if (skinStates[static_cast<std::size_t>(i)] < 0) {
+            return starBalance >= getUnlockCost(i);
+        }
+    }
+    return false;
+}

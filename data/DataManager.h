@@ -1,0 +1,110 @@
+// DataManager: everything the game keeps between launches (stars, runs played, best score, skins
+// owned and worn, the sound switches) held in memory for every scene, and copied to and from the
+// engine's key/value store. Each progress value is stored with a check value so that a value
+// edited outside the game, or half written, loads as its default. Also the progression rules
+// (best score, skin prices, buying and wearing skins) and the owner of the four service event
+// handlers. Members change memory only; the save operations write them. Main thread only.
+// Depends on the engine store and log, and the services' handler classes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+class AdColonyEventHandler;
+class ChartboostEventHandler;
+class PlayGamesEventHandler;
+class VungleEventHandler;
+
+class DataManager {
+public:
+    static constexpr int kSkinCount = 39;
+    // The price of an index outside 0..38: no balance reaches it.
+    static constexpr std::int32_t kNoPrice = std::numeric_limits<std::int32_t>::max();
+
+    // The check constants. Stored check values depend on them: never change them.
+    static constexpr std::uint32_t kCheckMultiplier = 0x9E3779B1u;
+    static constexpr std::uint32_t kCheckAddend = 0x7F4A7C15u;
+    static constexpr std::uint32_t kStarBalanceSalt = 0x1B873593u;
+    static constexpr std::uint32_t kGamesPlayedSalt = 0xCC9E2D51u;
+    static constexpr std::uint32_t kBestScoreSalt = 0x85EBCA6Bu;
+    static constexpr std::uint32_t kSelectedSkinSalt = 0xC2B2AE35u;
+    static constexpr std::uint32_t kSkinSaltBase = 0x27D4EB2Fu;
+    // Even, with an odd half: every skin salt stays odd and the 39 of them differ.
+    static constexpr std::uint32_t kSkinSaltStep = 0x165667B2u;
+
+    static DataManager* getInstance();
+
+    DataManager(const DataManager&) = delete;
+    DataManager& operator=(const DataManager&) = delete;
+    ~DataManager();
+
+    // Replaces every member by the stored values; a value failing its check takes its default
+    // (two log lines) and the whole set is then saved once.
+    void loadData();
+    void saveData();
+    // Back to the first-launch progress, saved; the switches and lastHouseAdDay stay.
+    void resetData();
+    bool loadCoin();
+    void saveCoin();
+    void loadSettings();
+    void saveSettings();
+    bool loadField(std::int32_t& value, std::int32_t& check, const std::string& valueKey,
+                   const std::string& checkKey, std::uint32_t salt, std::int32_t defaultValue);
+    static std::int32_t getEncryptedValue(std::int32_t value, std::uint32_t salt);
+    static bool checkHash(std::int32_t value, std::int32_t check, std::uint32_t salt);
+
+    static std::string skinValueKey(int index);
+    static std::string skinCheckKey(int index);
+    static std::uint32_t skinSalt(int index);
+
+    // Progression. None of these saves; indices outside 0..38 are refused.
+    bool hiscoreCheck(std::int32_t score);
+    static std::int32_t getUnlockCost(int index);
+    int getCurrentUnlockedCount() const;
+    bool unlockItem(int index);
+    bool selectSkin(int index);
+    bool hasAffordableUnlock() const;
+
+    ChartboostEventHandler& chartboostHandler() { return *chartboostHandler_; }
+    AdColonyEventHandler& adColonyHandler() { return *adColonyHandler_; }
+    VungleEventHandler& vungleHandler() { return *vungleHandler_; }
+    PlayGamesEventHandler& playGamesHandler() { return *playGamesHandler_; }
+
+    const std::string appVersion = "1.0.1A";
+    std::int32_t starBalance = 0;
+    std::int32_t gamesPlayed = 0;
+    std::int32_t bestScore = 0;
+    std::int32_t selectedSkin = 0;
+    // -1 locked, 0 owned, 1 owned and worn.
+    std::array<std::int32_t, kSkinCount> skinStates = filledSkinStates(-1);
+    std::int32_t musicOn = 1;
+    std::int32_t soundOn = 1;
+    // Day of the month (1..31) the house ad was last shown; -1 for never.
+    std::int32_t lastHouseAdDay = -1;
+
+private:
+    DataManager();
+
+    static constexpr std::array<std::int32_t, kSkinCount> filledSkinStates(std::int32_t state) {
+        std::array<std::int32_t, kSkinCount> states{};
+        states.fill(state);
+        return states;
+    }
+    static bool isSkinIndex(int index) { return index >= 0 && index < kSkinCount; }
+    void saveCheckedField(std::int32_t value, std::int32_t& check, const char* valueKey,
+                          const char* checkKey, std::uint32_t salt);
+
+    std::int32_t starBalanceCheck_ = 0;
+    std::int32_t gamesPlayedCheck_ = 0;
+    std::int32_t bestScoreCheck_ = 0;
+    std::int32_t selectedSkinCheck_ = 0;
+    std::array<std::int32_t, kSkinCount> skinChecks_{};
+
+    std::unique_ptr<ChartboostEventHandler> chartboostHandler_;
+    std::unique_ptr<AdColonyEventHandler> adColonyHandler_;
+    std::unique_ptr<VungleEventHandler> vungleHandler_;
+    std::unique_ptr<PlayGamesEventHandler> playGamesHandler_;
+};

@@ -1,0 +1,373 @@
+#include "engine/platform/AppRunner.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/null/AudioEngine.h"
+#include "engine/audio/openal/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/FrameStats.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/platform/InputScript.h"
+#include "engine/platform/SdlView.h"
+#include "engine/platform/WindowView.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/memory/KeyValueStore.h"
+#include "engine/store/sqlite/KeyValueStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The jitter generator's seed when the run has none: runs stay reproducible.
+constexpr std::uint64_t kDefaultJitterSeed = 0x5A554E445241ull;
+
+double secondsSince(SteadyClock::time_point start) {
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+InputEvent touchEvent(InputEventType type, Vec2 at) {
+    InputEvent e;
+    e.type = type;
+    e.touchId = 0;
+    e.location = at;
+    return e;
+}
+
+InputEvent keyEvent(InputEventType type, KeyCode key) {
+    InputEvent e;
+    e.type = type;
+    e.key = key;
+    return e;
+}
+
+// Headless runs never touch a sound device; without one (create() has logged it) play silently.
+void installAudio(bool headless) {
+    std::unique_ptr<AudioEngine> audio;
+    if (!headless) {
+        audio = openal::AudioEngine::create();
+    }
+    if (!audio) {
+        audio = std::make_unique<null::AudioEngine>();
+    }
+    audio->setAssetRoot(AssetPaths::getRoot());
+    AudioEngine::install(std::move(audio));
+}
+
+// The SQLite store copes with a damaged or unusable file itself; an unwritable folder (already
+// reported) gets the memory store so nothing tries to write there.
+void installStore(const DataFolder::Result& folder) {
+    if (folder.writable) {
+        KeyValueStore::install(sqlite::KeyValueStore::open(folder.path / "save.db"));
+    } else {
+        KeyValueStore::install(std::make_unique<memory::KeyValueStore>());
+    }
+}
+
+class RunLoop {
+public:
+    RunLoop(Application& app, const RunOptions& options, std::vector<ScriptCommand> commands)
+        : app_(app), options_(options), commands_(std::move(commands)),
+          director_(*Director::getInstance()) {}
+
+    int run() {
+        wallStart_ = SteadyClock::now();
+        if (!start()) {
+            shutDown();
+            return 1;
+        }
+        if (options_.headless) {
+            headlessLoop();
+        } else {
+            windowLoop();
+        }
+        const bool written = writeExitFiles();
+        shutDown();
+        return failed_ || !written ? 1 : 0;
+    }
+
+private:
+    bool start() {
+        app_.initGLContextAttrs();
+        if (options_.headless) {
+            auto headless = HeadlessView::make(options_.windowSize, app_.getGLContextAttrs());
+            if (!headless) {
+                return false;
+            }
+            director_.setOpenGLView(app_.adoptView(std::move(headless)));
+        }
+        if (!app_.applicationDidFinishLaunching()) {
+            Log::error("platform", "the application did not finish launching");
+            return false;
+        }
+        if (director_.getOpenGLView() == nullptr) {
+            director_.setOpenGLView(WindowView::create("zundra"));
+        }
+        view_ = director_.getOpenGLView();
+        return view_ != nullptr;
+    }
+
+    void headlessLoop() {
+        std::mt19937_64 generator(options_.seed ? static_cast<std::uint64_t>(*options_.seed)
+                                                : kDefaultJitterSeed);
+        std::uniform_real_distribution<double> jitter(-options_.jitter, options_.jitter);
+        const double baseDt = options_.fixedDt.value_or(AppRunner::kDefaultFixedDt);
+        while (true) {
+            pollView();
+            runDueCommands();
+            if (quit_ || director_.isEnded() || timeIsUp()) {
+                break;
+            }
+            double dt = baseDt;
+            if (options_.jitter > 0.0) {
+                dt = std::max(AppRunner::kMinFrameDt, baseDt + jitter(generator));
+            }
+            // Frames end exactly at the next script time and at the end of the run.
+            double end = runnerTime_ + dt;
+            if (next_ < commands_.size()) {
+                end = std::min(end, commands_[next_].time);
+            }
+            if (options_.seconds) {
+                end = std::min(end, *options_.seconds);
+            }
+            frame(end - runnerTime_, false);
+            runnerTime_ = end;
+        }
+    }
+
+    void windowLoop() {
+        auto* sdlView = dynamic_cast<SdlView*>(view_);
+        const bool vsyncPaced = sdlView != nullptr && sdlView->hasVsync() &&
+                                refreshMatchesInterval(sdlView->getWindow());
+        auto last = SteadyClock::now();
+        auto nextFrame = last;
+        while (true) {
+            pollView();
+            runnerTime_ = secondsSince(wallStart_);
+            runDueCommands();
+            if (quit_ || director_.isEnded() || timeIsUp()) {
+                break;
+            }
+            const auto now = SteadyClock::now();
+            const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0,
+                                         AppRunner::kMaxWindowDt);
+            last = now;
+            frame(dt, !background_);
+            if (background_) {
+                // Nothing is drawn while hidden; wake now and then for input and the script.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                nextFrame = SteadyClock::now();
+            } else if (!vsyncPaced) {
+                nextFrame += std::chrono::duration_cast<SteadyClock::duration>(
+                    std::chrono::duration<double>(interval()));
+                nextFrame = std::max(nextFrame, SteadyClock::now());
+                std::this_thread::sleep_until(nextFrame);
+            }
+        }
+    }
+
+    double interval() const {
+        const double i = director_.getAnimationInterval();
+        return i > 0.0 ? i : AppRunner::kDefaultFixedDt;
+    }
+
+    bool refreshMatchesInterval(SDL_Window* window) const {
+        SDL_DisplayMode mode{};
+        if (SDL_GetWindowDisplayMode(window, &mode) != 0 || mode.refresh_rate <= 0) {
+            return false;
+        }
+        const double ratio = mode.refresh_rate * interval();
+        return ratio > 0.9 && ratio < 1.1;
+    }
+
+    bool timeIsUp() const { return options_.seconds && runnerTime_ >= *options_.seconds; }
+
+    void pollView() {
+        polled_.clear();
+        view_->pollEvents(polled_);
+        for (const InputEvent& e : polled_) {
+            switch (e.type) {
+            case InputEventType::Background:
+                enterBackground();
+                break;
+            case InputEventType::Foreground:
+                enterForeground();
+                break;
+            case InputEventType::Quit:
+                quit_ = true;
+                break;
+            default:
+                pending_.push_back(e);
+                break;
+            }
+        }
+    }
+
+    void frame(double dt, bool draw) {
+        if (!pending_.empty()) {
+            director_.handleInput(pending_);
+            pending_.clear();
+        }
+        const auto t0 = SteadyClock::now();
+        director_.mainLoop(dt, false);
+        const auto t1 = SteadyClock::now();
+        if (draw) {
+            director_.drawFrame();
+        }
+        const auto t2 = SteadyClock::now();
+        stats_.addFrame(std::chrono::duration<double>(t1 - t0).count(),
+                        std::chrono::duration<double>(t2 - t1).count(), draw);
+    }
+
+    void runDueCommands() {
+        while (next_ < commands_.size() && commands_[next_].time <= runnerTime_ && !quit_) {
+            execute(commands_[next_++]);
+        }
+    }
+
+    void execute(const ScriptCommand& c) {
+        switch (c.type) {
+        case ScriptCommandType::Tap:
+            pending_.push_back(touchEvent(InputEventType::TouchBegan, c.point));
+            pending_.push_back(touchEvent(InputEventType::TouchEnded, c.point));
+            break;
+        case ScriptCommandType::Down:
+            pending_.push_back(touchEvent(InputEventType::TouchBegan, c.point));
+            break;
+        case ScriptCommandType::Move:
+            pending_.push_back(touchEvent(InputEventType::TouchMoved, c.point));
+            break;
+        case ScriptCommandType::Up:
+            pending_.push_back(touchEvent(InputEventType::TouchEnded, c.point));
+            break;
+        case ScriptCommandType::Key:
+            pending_.push_back(keyEvent(InputEventType::KeyDown, c.key));
+            pending_.push_back(keyEvent(InputEventType::KeyUp, c.key));
+            break;
+        case ScriptCommandType::KeyDown:
+            pending_.push_back(keyEvent(InputEventType::KeyDown, c.key));
+            break;
+        case ScriptCommandType::KeyUp:
+            pending_.push_back(keyEvent(InputEventType::KeyUp, c.key));
+            break;
+        case ScriptCommandType::Background:
+            enterBackground();
+            break;
+        case ScriptCommandType::Foreground:
+            enterForeground();
+            break;
+        case ScriptCommandType::Screenshot:
+            failed_ = !screenshot(c.file) || failed_;
+            break;
+        case ScriptCommandType::Dump:
+            if (!director_.writeSceneDump(c.file)) {
+                Log::error("platform", "cannot write the scene dump " + c.file);
+                failed_ = true;
+            }
+            break;
+        case ScriptCommandType::Quit:
+            quit_ = true;
+            break;
+        }
+    }
+
+    void enterBackground() {
+        if (!background_) {
+            background_ = true;
+            app_.applicationDidEnterBackground();
+        }
+    }
+
+    void enterForeground() {
+        if (background_) {
+            background_ = false;
+            app_.applicationWillEnterForeground();
+        }
+    }
+
+    bool screenshot(const std::string& path) {
+        director_.drawFrame();
+        return view_->saveFrame(path);
+    }
+
+    bool writeExitFiles() {
+        bool ok = true;
+        if (!options_.screenshot.empty()) {
+            ok = screenshot(options_.screenshot) && ok;
+        }
+        if (!options_.stats.empty()) {
+            ok = stats_.writeJson(options_.stats, director_.getGameTime(),
+                                  secondsSince(wallStart_)) &&
+                 ok;
+        }
+        return ok;
+    }
+
+    // Scenes go while their renderer still lives; then the views.
+    void shutDown() {
+        director_.reset();
+        director_.setOpenGLView(nullptr);
+        app_.releaseViews();
+    }
+
+    Application& app_;
+    const RunOptions& options_;
+    std::vector<ScriptCommand> commands_;
+    std::size_t next_ = 0;
+    Director& director_;
+    View* view_ = nullptr;
+    std::vector<InputEvent> pending_;
+    std::vector<InputEvent> polled_;
+    FrameStats stats_;
+    SteadyClock::time_point wallStart_;
+    double runnerTime_ = 0.0;
+    bool quit_ = false;
+    bool background_ = false;
+    bool failed_ = false;
+};
+
+} // namespace
+
+int AppRunner::run(Application& app, const RunOptions& options) {
+    app.setRunOptions(options);
+    return run(app);
+}
+
+int AppRunner::run(Application& app) {
+    const RunOptions& options = app.getRunOptions();
+    Log::setEchoToStderr(options.log);
+    std::vector<ScriptCommand> commands;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        auto script = InputScript::load(options.inputScript, error);
+        if (!script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        commands = script->getCommands();
+    }
+    if (options.seed) {
+        Clock::setSeed(*options.seed);
+    }
+    if (!options.assetDir.empty()) {
+        AssetPaths::setRoot(options.assetDir);
+    }
+    const DataFolder::Result folder = DataFolder::prepare(options.dataDir);
+    app.setDataFolder(folder.path, folder.writable);
+    installAudio(options.headless);
+    installStore(folder);
+    return RunLoop(app, options, std::move(commands)).run();
+}
+
+} // namespace engine

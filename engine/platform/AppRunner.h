@@ -1,0 +1,30 @@
+// AppRunner: runs an Application from launch to exit. It applies the run options (log echo,
+// clock seed, asset root, data folder), installs the audio engine and the key/value store,
+// makes the view (headless: before the launch hook; window: after it, when the app made none),
+// then drives the frame loop: in a window, real time paced at the Director's animation
+// interval; headless, simulated time in fixed steps (optionally jittered by a generator of its
+// own, never the game's), frames split at input-script times so each event lands at its exact
+// time, drawing only for screenshots. At the end it writes the screenshot and the stats.
+// Main thread only. Depends on engine/scene (Director), render, audio, store and this folder.
+#pragma once
+
+#include "engine/platform/Application.h"
+#include "engine/platform/RunOptions.h"
+
+namespace engine {
+
+class AppRunner {
+public:
+    // Exit status: 0 after a normal end, 1 when the app cannot start or an exit file cannot be
+    // written, 2 for an input script that cannot be read or has a bad line (one line on stderr).
+    static int run(Application& app);
+    static int run(Application& app, const RunOptions& options);
+
+    static constexpr double kDefaultFixedDt = 1.0 / 60.0;
+    // A window frame after a stall (debugger, dragging) advances at most this much.
+    static constexpr double kMaxWindowDt = 0.25;
+    // Jitter never makes a headless frame shorter than this.
+    static constexpr double kMinFrameDt = 1.0e-4;
+};
+
+} // namespace engine

@@ -1,0 +1,57 @@
+// Application: the base class of the app the engine runs. The runner calls its hooks: the launch
+// hook once (it sets up the Director and the first scene), the background and foreground hooks
+// on every move out of and back into the foreground, and the GL context attribute hook before
+// any view exists. It also holds what the run gives the app: the run options, the data folder,
+// and the views made for it (it owns them). One Application at a time, reached through
+// getInstance() while it lives. Main thread only. Depends on engine/scene's View.
+#pragma once
+
+#include "engine/platform/GLContextAttrs.h"
+#include "engine/platform/RunOptions.h"
+#include "engine/scene/View.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The Application that lives now, or null.
+    static Application* getInstance();
+
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+    virtual void initGLContextAttrs() {}
+
+    void setGLContextAttrs(const GLContextAttrs& attrs) { glContextAttrs_ = attrs; }
+    const GLContextAttrs& getGLContextAttrs() const { return glContextAttrs_; }
+
+    void setRunOptions(const RunOptions& options) { runOptions_ = options; }
+    const RunOptions& getRunOptions() const { return runOptions_; }
+
+    // Where save.db and the services' files live; not writable means the game plays unsaved.
+    void setDataFolder(const std::filesystem::path& folder, bool writable);
+    const std::filesystem::path& getDataFolder() const { return dataFolder_; }
+    bool isDataFolderWritable() const { return dataFolderWritable_; }
+
+    // Keeps a view alive until releaseViews() or the end of the Application.
+    View* adoptView(std::unique_ptr<View> view);
+    void releaseViews();
+
+private:
+    GLContextAttrs glContextAttrs_;
+    RunOptions runOptions_;
+    std::filesystem::path dataFolder_;
+    bool dataFolderWritable_ = false;
+    std::vector<std::unique_ptr<View>> views_;
+};
+
+} // namespace engine

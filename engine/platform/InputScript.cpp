@@ -1,0 +1,198 @@
+#include "engine/platform/InputScript.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace engine {
+namespace {
+
+enum class Arguments { None, Point, Key, File };
+
+struct CommandSpec {
+    std::string_view name;
+    ScriptCommandType type;
+    Arguments arguments;
+};
+
+constexpr std::array<CommandSpec, 12> kCommands{{
+    {"tap", ScriptCommandType::Tap, Arguments::Point},
+    {"down", ScriptCommandType::Down, Arguments::Point},
+    {"move", ScriptCommandType::Move, Arguments::Point},
+    {"up", ScriptCommandType::Up, Arguments::Point},
+    {"key", ScriptCommandType::Key, Arguments::Key},
+    {"keydown", ScriptCommandType::KeyDown, Arguments::Key},
+    {"keyup", ScriptCommandType::KeyUp, Arguments::Key},
+    {"background", ScriptCommandType::Background, Arguments::None},
+    {"foreground", ScriptCommandType::Foreground, Arguments::None},
+    {"screenshot", ScriptCommandType::Screenshot, Arguments::File},
+    {"dump", ScriptCommandType::Dump, Arguments::File},
+    {"quit", ScriptCommandType::Quit, Arguments::None},
+}};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isSpace(line[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && !isSpace(line[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+std::optional<double> parseNumber(std::string_view word) {
+    double value = 0.0;
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+const CommandSpec* findCommand(std::string_view name) {
+    for (const CommandSpec& spec : kCommands) {
+        if (spec.name == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+std::string quoted(std::string_view word) {
+    return "'" + std::string(word) + "'";
+}
+
+// Fills `command` from the words of one line; returns the reason when the line is bad.
+std::optional<std::string> parseLine(const std::vector<std::string_view>& words,
+                                     ScriptCommand& command) {
+    const auto time = parseNumber(words[0]);
+    if (!time) {
+        return "bad time " + quoted(words[0]) + " (seconds expected)";
+    }
+    if (*time < 0.0) {
+        return "negative time " + quoted(words[0]);
+    }
+    command.time = *time;
+    if (words.size() < 2) {
+        return std::string("missing command after the time");
+    }
+    const CommandSpec* spec = findCommand(words[1]);
+    if (spec == nullptr) {
+        return "unknown command " + quoted(words[1]);
+    }
+    command.type = spec->type;
+    const std::size_t given = words.size() - 2;
+    const std::string name(spec->name);
+    switch (spec->arguments) {
+    case Arguments::None:
+        if (given != 0) {
+            return name + " takes no arguments";
+        }
+        break;
+    case Arguments::Point: {
+        if (given != 2) {
+            return name + " needs X and Y";
+        }
+        const auto x = parseNumber(words[2]);
+        const auto y = parseNumber(words[3]);
+        if (!x || !y) {
+            return "bad coordinate " + quoted(!x ? words[2] : words[3]);
+        }
+        command.point = {static_cast<float>(*x), static_cast<float>(*y)};
+        break;
+    }
+    case Arguments::Key:
+        if (given != 1) {
+            return name + " needs one key name";
+        }
+        command.key = keyCodeFromName(words[2]);
+        if (command.key == KeyCode::Unknown) {
+            return "unknown key " + quoted(words[2]);
+        }
+        break;
+    case Arguments::File:
+        if (given != 1) {
+            return name + " needs one file name";
+        }
+        command.file = std::string(words[2]);
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<InputScript> InputScript::parse(std::string_view text, std::string& error) {
+    InputScript script;
+    int lineNumber = 0;
+    double lastTime = 0.0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        const auto words = splitWords(line);
+        if (words.empty()) {
+            continue;
+        }
+        ScriptCommand command;
+        command.line = lineNumber;
+        auto reason = parseLine(words, command);
+        if (!reason && command.time < lastTime) {
+            reason = "time " + quoted(words[0]) + " is earlier than the line before";
+        }
+        if (reason) {
+            error = "line " + std::to_string(lineNumber) + ": " + *reason;
+            return std::nullopt;
+        }
+        lastTime = command.time;
+        script.commands_.push_back(std::move(command));
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+    std::error_code ignored;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ignored)) {
+        error = "cannot read input script " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read input script " + path;
+        return std::nullopt;
+    }
+    auto script = parse(text.str(), error);
+    if (!script) {
+        error = path + " " + error;
+    }
+    return script;
+}
+
+} // namespace engine

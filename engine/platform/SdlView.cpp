@@ -1,0 +1,87 @@
+#include "engine/platform/SdlView.h"
+
+namespace engine {
+
+SdlView::SdlView(std::unique_ptr<SdlVideo> video, WindowPtr window, SDL_Renderer* renderer,
+                 bool present)
+    : video_(std::move(video)), window_(std::move(window)),
+      renderer_(std::make_unique<SdlRenderer>(renderer)), present_(present) {
+    updateMapping();
+}
+
+SdlView::~SdlView() {
+    // The renderer goes before its window, and both before SDL's video is released.
+    renderer_.reset();
+    window_.reset();
+}
+
+Size SdlView::getFrameSize() const {
+    return renderer_->queryOutputSize();
+}
+
+void SdlView::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    renderer_->setDesignSize({width, height});
+    updateMapping();
+}
+
+Size SdlView::getDesignResolutionSize() const {
+    return renderer_->getDesignSize();
+}
+
+// Show-all keeps the whole design area on screen.
+Vec2 SdlView::getVisibleOrigin() const {
+    return {0.0f, 0.0f};
+}
+Size SdlView::getVisibleSize() const {
+    return renderer_->getDesignSize();
+}
+
+void SdlView::beginFrame(Color4B clearColor) {
+    renderer_->beginFrame(clearColor);
+}
+
+void SdlView::endFrame() {
+    renderer_->endFrame(present_);
+}
+
+bool SdlView::saveFrame(const std::string& pngPath) {
+    return renderer_->saveFrame(pngPath);
+}
+
+void SdlView::updateMapping() {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    input_.setMapping({static_cast<float>(w), static_cast<float>(h)},
+                      ShowAllViewport(renderer_->getDesignSize(), renderer_->queryOutputSize()));
+}
+
+Vec2 SdlView::windowToDesign(Vec2 window) {
+    updateMapping();
+    return input_.windowToDesign(window);
+}
+
+void SdlView::onEvent(const SDL_Event&) {}
+
+void SdlView::pollEvents(std::vector<InputEvent>& out) {
+    SDL_Event event;
+    bool mapped = false;
+    while (SDL_PollEvent(&event) != 0) {
+        onEvent(event);
+        if (!mapped || event.type == SDL_WINDOWEVENT) {
+            // Sizes change on resize and when the window moves to another display.
+            updateMapping();
+            mapped = true;
+        }
+        input_.translate(event, out);
+    }
+}
+
+bool SdlView::hasVsync() const {
+    SDL_RendererInfo info{};
+    SDL_Renderer* r = SDL_GetRenderer(window_.get());
+    return r != nullptr && SDL_GetRendererInfo(r, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+} // namespace engine

@@ -1,0 +1,103 @@
+#include "engine/platform/WindowView.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// Keeps the window inside the desktop's usable area, with the same aspect.
+Size fitToDesktop(Size frame) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return frame;
+    }
+    const float scale = std::min({1.0f, static_cast<float>(usable.w) / frame.width,
+                                  static_cast<float>(usable.h) / frame.height});
+    return {std::max(1.0f, frame.width * scale), std::max(1.0f, frame.height * scale)};
+}
+
+} // namespace
+
+WindowView* WindowView::create(const std::string& title) {
+    Application* app = Application::getInstance();
+    if (app == nullptr) {
+        Log::error("platform", "a window view needs a running Application");
+        return nullptr;
+    }
+    const RunOptions& options = app->getRunOptions();
+    auto view = make(title, options.windowSize.value_or(kDefaultFrame), options.fullscreen,
+                     app->getGLContextAttrs());
+    WindowView* raw = view.get();
+    if (view) {
+        app->adoptView(std::move(view));
+    }
+    return raw;
+}
+
+std::unique_ptr<WindowView> WindowView::make(const std::string& title, Size frame, bool fullscreen,
+                                             const GLContextAttrs& attrs) {
+    auto video = std::make_unique<SdlVideo>();
+    if (!video->ok()) {
+        return nullptr;
+    }
+    const Size size = fitToDesktop(frame);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
+    if (fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    applyGLContextAttrs(attrs);
+    const int w = static_cast<int>(size.width);
+    const int h = static_cast<int>(size.height);
+    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      w, h, flags));
+    if (!window) {
+        // Some systems refuse the OpenGL attributes; a plain window still plays.
+        flags &= ~static_cast<Uint32>(SDL_WINDOW_OPENGL);
+        window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      w, h, flags));
+    }
+    if (!window) {
+        Log::error("platform", std::string("cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window.get(), -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) {
+        Log::info("platform", std::string("no GPU renderer (") + SDL_GetError() +
+                                  "), drawing with the software renderer");
+        renderer = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer == nullptr) {
+        Log::error("platform", std::string("cannot draw in the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window.get(), 160, 284);
+    auto view =
+        std::make_unique<WindowView>(Token{}, std::move(video), std::move(window), renderer);
+    Log::info("platform", "window " + std::to_string(w) + "x" + std::to_string(h) + " drawn by " +
+                              view->getSdlRenderer().getBackendName() +
+                              (view->hasVsync() ? " with vsync" : ""));
+    return view;
+}
+
+bool WindowView::isFullscreen() const {
+    return (SDL_GetWindowFlags(getWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void WindowView::toggleFullscreen() {
+    SDL_SetWindowFullscreen(getWindow(),
+                            isFullscreen() ? 0u : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+}
+
+void WindowView::onEvent(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+        event.key.keysym.scancode == SDL_SCANCODE_F11) {
+        toggleFullscreen();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,11 @@
+// VungleEventHandler: receiver of Vungle's events. For now it holds the reward hook that the Game
+// scene installs; the events that call it arrive with the services kit. Main thread only.
+// Depends on the standard library only.
+#pragma once
+
+#include <functional>
+
+class VungleEventHandler {
+public:
+    std::function<void()> rewardCallback;
+};

@@ -1,0 +1,51 @@
+// SkinPainter: draws one character skin of 96 x 96 points from its SkinSpec. The game tints the
+// whole picture with a palette colour, so the body is white, secondary parts are light or mid
+// grey and the outline and face are near black: each skin stays itself under any tint. The
+// soles sit 25 points below the centre: the game lands the player's centre 35 points above a
+// platform's centre, 10 above the platform's top.
+// Depends on Cairo.
+#pragma once
+
+#include "Canvas.h"
+#include "SkinSpec.h"
+
+namespace assetgen {
+
+inline constexpr int kSkinSize = 96;
+inline constexpr double kSoleBelowCentre = 25.0;
+inline constexpr double kGridScale = 1.25;
+inline constexpr double kSmallestGridScale = 1.0;
+
+class SkinPainter {
+public:
+    // Where a body sits in the picture; the parts attach to it.
+    struct Frame {
+        double cx;
+        double top;
+        double bottom;
+        double halfWidth;
+        double faceY;
+    };
+
+    explicit SkinPainter(const SkinSpec& spec);
+    Canvas paint() const;
+
+private:
+    Canvas paintAt(double gridScale) const;
+    void bodyPath(cairo_t* cr) const;
+    void feet(cairo_t* cr) const;
+    void ears(cairo_t* cr) const;
+    void wingsAndFins(cairo_t* cr) const;
+    void headwearBehind(cairo_t* cr) const;
+    void headwearFront(cairo_t* cr) const;
+    void marks(cairo_t* cr) const;
+    void orbStars(cairo_t* cr) const;
+    void eyes(cairo_t* cr) const;
+    void mouth(cairo_t* cr) const;
+    void neckwear(cairo_t* cr) const;
+
+    SkinSpec spec_;
+    Frame frame_;
+};
+
+} // namespace assetgen
