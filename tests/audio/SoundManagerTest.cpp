@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "engine/audio/null/AudioEngine.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/memory/KeyValueStore.h"
@@ -142,6 +143,8 @@ protected:
     // Runs frames of an awkward length and checks the volume after each against the step due.
     void expectRamp(engine::Node* ramp, const std::vector<float>& steps) {
         ASSERT_NE(ramp, nullptr);
+        // Held here so it can be asked about after it has removed itself.
+        const engine::RefPtr<engine::Node> held(ramp);
         scene->addChild(ramp);
         constexpr double kFrame = 0.035;
         for (int frame = 1; frame * kFrame < 0.7; ++frame) {
