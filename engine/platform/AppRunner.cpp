@@ -12,11 +12,13 @@
 #include "engine/platform/SdlView.h"
 #include "engine/platform/WindowView.h"
 #include "engine/render/AssetPaths.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/memory/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

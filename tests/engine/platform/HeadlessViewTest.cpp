@@ -1,7 +1,9 @@
 #include "engine/platform/HeadlessView.h"
 
 #include "PlatformTestSupport.h"
+#include "engine/render/SdlRenderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace engine {

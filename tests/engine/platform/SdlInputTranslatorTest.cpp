@@ -1,5 +1,6 @@
 #include "engine/platform/SdlInputTranslator.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace engine {
