@@ -1,22 +1,216 @@
 #include "services/ServicesBridge.h"
 
+#include "data/DataManager.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
+#include "services/AdColonyEventHandler.h"
+#include "services/ChartboostEventHandler.h"
+#include "services/PlayGamesEventHandler.h"
+#include "services/VungleEventHandler.h"
+#include "services/kit/NullKit.h"
+
+#include <array>
+#include <ctime>
+
+namespace {
+
+// Each remainder of a draw mod 3 gives another network the first chance.
+constexpr std::array<std::array<int, 3>, 3> kVideoRotation = {{
+    {ServicesBridge::kVungle, ServicesBridge::kAdColony, ServicesBridge::kChartboost},
+    {ServicesBridge::kChartboost, ServicesBridge::kVungle, ServicesBridge::kAdColony},
+    {ServicesBridge::kAdColony, ServicesBridge::kChartboost, ServicesBridge::kVungle},
+}};
+
+bool isNetworkReady(int network) {
+    switch (network) {
+    case ServicesBridge::kVungle:
+        return ServicesBridge::isVungleReady();
+    case ServicesBridge::kAdColony:
+        return ServicesBridge::isAdColonyReady();
+    case ServicesBridge::kChartboost:
+        return ServicesBridge::isChartboostReady();
+    default:
+        return false;
+    }
+}
+
+int dayOfMonthNow() {
+    const auto now = static_cast<std::time_t>(engine::Clock::nowSeconds());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_mday;
+}
+
+} // namespace
+
+std::unique_ptr<kit::Kit>& ServicesBridge::installed() {
+    static std::unique_ptr<kit::Kit> current = std::make_unique<kit::NullKit>();
+    return current;
+}
+
+ServicesBridge::Listeners& ServicesBridge::registered() {
+    static Listeners listeners;
+    return listeners;
+}
+
+void ServicesBridge::installKit(std::unique_ptr<kit::Kit> kit) {
+    if (!kit) {
+        kit = std::make_unique<kit::NullKit>();
+    }
+    registerListeners(*kit);
+    installed() = std::move(kit);
+}
+
+kit::Kit& ServicesBridge::kit() {
+    return *installed();
+}
+
+void ServicesBridge::registerListeners(kit::Kit& target) {
+    const Listeners& listeners = registered();
+    target.setAdColonyListener(listeners.adColony);
+    target.setChartboostListener(listeners.chartboost);
+    target.setVungleListener(listeners.vungle);
+    target.setPlayGamesListener(listeners.playGames);
+}
+
 void ServicesBridge::setListenerForAllVideo(ChartboostEventHandler* chartboost,
                                             AdColonyEventHandler* adColony,
                                             VungleEventHandler* vungle,
                                             PlayGamesEventHandler* playGames) {
-    // The services learn their receivers in this order: AdColony, Chartboost, Vungle, Play Games.
     Listeners& listeners = registered();
     listeners.adColony = adColony;
     listeners.chartboost = chartboost;
     listeners.vungle = vungle;
     listeners.playGames = playGames;
+    registerListeners(kit());
 }
 
 const ServicesBridge::Listeners& ServicesBridge::listeners() {
     return registered();
 }
 
-ServicesBridge::Listeners& ServicesBridge::registered() {
-    static Listeners listeners;
-    return listeners;
+void ServicesBridge::initializeServices() {
+    // Seeded from the game's clock, so --seed makes every draw reproducible.
+    engine::Random::seed(static_cast<long>(engine::Clock::nowSeconds()));
+    kit::Kit& services = kit();
+    services.flurryInit();
+    services.flurryStart();
+    services.playGamesInit();
+    services.admobInit();
+    services.vungleInit();
+    services.adColonyInit();
+    services.chartboostInit();
+    services.chartboostCacheVideo();
+    services.ratingInit();
+}
+
+void ServicesBridge::signIn() {
+    kit().playGamesSignIn();
+}
+
+void ServicesBridge::cacheAdmobAds() {
+    kit().admobCache(kBannerPlacement);
+    kit().admobCache(kInterstitialPlacement);
+}
+
+void ServicesBridge::cacheHouseAds() {
+    kit().admobCache(kHouseAdPlacement);
+}
+
+void ServicesBridge::showAdmobBanner() {
+    kit().admobShow(kBannerPlacement);
+}
+
+void ServicesBridge::showAdmobInterstitial() {
+    // gamesPlayed already counts the run that has just ended: every third game from the third.
+    const std::int32_t games = DataManager::getInstance()->gamesPlayed;
+    if (games > 2 && games % 3 == 0) {
+        kit().admobShow(kInterstitialPlacement);
+    }
+}
+
+void ServicesBridge::showHouseAd() {
+    DataManager* data = DataManager::getInstance();
+    if (data->gamesPlayed < 4) {
+        return;
+    }
+    const int day = dayOfMonthNow();
+    if (day == data->lastHouseAdDay) {
+        return;
+    }
+    // Recorded before the request, so a house ad that fails to show is not asked for again today.
+    data->lastHouseAdDay = day;
+    data->saveSettings();
+    kit().admobShow(kHouseAdPlacement);
+}
+
+int ServicesBridge::isAnyVideoReady() {
+    const auto remainder = static_cast<std::size_t>(engine::Random::next() % 3);
+    for (const int network : kVideoRotation[remainder]) {
+        if (isNetworkReady(network)) {
+            return network;
+        }
+    }
+    return kNoVideo;
+}
+
+void ServicesBridge::showRewardedVideo(int network) {
+    switch (network) {
+    case kVungle:
+        showVungleRewardVideo();
+        break;
+    case kAdColony:
+        showAdColonyRewardVideo();
+        break;
+    case kChartboost:
+        showChartboostRewardVideo();
+        break;
+    default:
+        break;
+    }
+}
+
+bool ServicesBridge::isVungleReady() {
+    return kit().vungleIsCacheAvailable();
+}
+
+bool ServicesBridge::isAdColonyReady() {
+    return kit().adColonyGetStatus(kAdColonyZone) == kit::AdColonyZoneStatus::Active;
+}
+
+bool ServicesBridge::isChartboostReady() {
+    return kit().chartboostHasAd(kChartboostReadyLocation);
+}
+
+void ServicesBridge::showVungleRewardVideo() {
+    kit().vunglePlayAd(kVunglePlacement);
+}
+
+void ServicesBridge::showAdColonyRewardVideo() {
+    kit().adColonyShow(kAdColonyZone);
+}
+
+void ServicesBridge::showChartboostRewardVideo() {
+    kit().chartboostShow(kChartboostVideoLocation);
+}
+
+void ServicesBridge::submitScore(int score) {
+    kit().playGamesSubmitScore(kLeaderboard, score);
+}
+
+void ServicesBridge::openLeaderboard() {
+    kit().playGamesShowLeaderboard(kLeaderboard);
+}
+
+void ServicesBridge::unlockAchievement(const std::string& name) {
+    kit().playGamesUnlockAchievement(name);
+}
+
+void ServicesBridge::flurryLogEvent(const std::string& event, const std::string& value) {
+    // One parameter, keyed by the event's own name.
+    kit().flurryLogEvent(event, kit::EventParameters{{event, value}});
+}
+
+void ServicesBridge::flurryEnd() {
+    kit().flurryEnd();
 }

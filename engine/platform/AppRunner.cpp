@@ -12,11 +12,13 @@
 #include "engine/platform/SdlView.h"
 #include "engine/platform/WindowView.h"
 #include "engine/render/AssetPaths.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/memory/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -73,6 +75,13 @@ void installStore(const DataFolder::Result& folder) {
     } else {
         KeyValueStore::install(std::make_unique<memory::KeyValueStore>());
     }
+}
+
+// The earlier of a frame's end and a mark (script time, end of run). An end a rounding error
+// short of the mark is moved onto it, so summed steps never leave a sliver of a frame behind.
+double snapTo(double end, double mark) {
+    constexpr double kSnap = 1.0e-9;
+    return end + kSnap >= mark ? mark : end;
 }
 
 class RunLoop {
@@ -136,10 +145,10 @@ private:
             // Frames end exactly at the next script time and at the end of the run.
             double end = runnerTime_ + dt;
             if (next_ < commands_.size()) {
-                end = std::min(end, commands_[next_].time);
+                end = snapTo(end, commands_[next_].time);
             }
             if (options_.seconds) {
-                end = std::min(end, *options_.seconds);
+                end = snapTo(end, *options_.seconds);
             }
             frame(end - runnerTime_, false);
             runnerTime_ = end;

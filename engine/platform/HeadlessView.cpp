@@ -1,6 +1,9 @@
 #include "engine/platform/HeadlessView.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
 
 namespace engine {
 

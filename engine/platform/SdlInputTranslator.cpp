@@ -1,5 +1,7 @@
 #include "engine/platform/SdlInputTranslator.h"
 
+#include <SDL.h>
+
 namespace engine {
 namespace {
 

@@ -11,10 +11,12 @@
 #include "engine/platform/InputEvent.h"
 #include "engine/render/ShowAllViewport.h"
 
-#include <SDL.h>
 #include <cstdint>
 #include <map>
 #include <vector>
+
+union SDL_Event;
+struct SDL_TouchFingerEvent;
 
 namespace engine {
 

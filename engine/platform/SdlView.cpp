@@ -1,6 +1,22 @@
 #include "engine/platform/SdlView.h"
 
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+
 namespace engine {
+
+void SdlView::WindowDestroyer::operator()(SDL_Window* w) const {
+    SDL_DestroyWindow(w);
+}
+
+Renderer& SdlView::getRenderer() {
+    return *renderer_;
+}
+
+SdlRenderer& SdlView::getSdlRenderer() {
+    return *renderer_;
+}
 
 SdlView::SdlView(std::unique_ptr<SdlVideo> video, WindowPtr window, SDL_Renderer* renderer,
                  bool present)

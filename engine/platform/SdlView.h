@@ -5,13 +5,17 @@
 
 #include "engine/platform/SdlInputTranslator.h"
 #include "engine/platform/SdlVideo.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/scene/View.h"
 
-#include <SDL.h>
 #include <memory>
 
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
 namespace engine {
+
+class SdlRenderer;
 
 class SdlView : public View {
 public:
@@ -25,13 +29,13 @@ public:
     Vec2 getVisibleOrigin() const override;
     Size getVisibleSize() const override;
 
-    Renderer& getRenderer() override { return *renderer_; }
+    Renderer& getRenderer() override;
     void beginFrame(Color4B clearColor) override;
     void endFrame() override;
     bool saveFrame(const std::string& pngPath) override;
     void pollEvents(std::vector<InputEvent>& out) override;
 
-    SdlRenderer& getSdlRenderer() { return *renderer_; }
+    SdlRenderer& getSdlRenderer();
     SDL_Window* getWindow() const { return window_.get(); }
     // Window coordinates (as SDL events give them) to design points.
     Vec2 windowToDesign(Vec2 window);
@@ -40,7 +44,7 @@ public:
 
 protected:
     struct WindowDestroyer {
-        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+        void operator()(SDL_Window* w) const;
     };
     using WindowPtr = std::unique_ptr<SDL_Window, WindowDestroyer>;
 

@@ -2,7 +2,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/render/SdlRenderer.h"
 
+#include <SDL.h>
 #include <algorithm>
 
 namespace engine {

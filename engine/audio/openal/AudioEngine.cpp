@@ -2,6 +2,7 @@
 #include "engine/audio/openal/AudioEngine.h"
 
 #include "engine/audio/AudioLimits.h"
+#include "engine/audio/openal/LowLatencyConfig.h"
 #include "engine/base/Log.h"
 
 #include <AL/alext.h>
@@ -24,6 +25,8 @@ std::string deviceError(ALCdevice* device) {
 } // namespace
 
 std::unique_ptr<AudioEngine> AudioEngine::create() {
+    // Read by OpenAL Soft at its first call, which is the device opening below.
+    const LowLatencyConfig lowLatency;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr) {
         Log::error(kTag, "no audio device opens; the game plays on without sound");
@@ -35,6 +38,8 @@ std::unique_ptr<AudioEngine> AudioEngine::create() {
 }
 
 std::unique_ptr<AudioEngine> AudioEngine::createLoopback() {
+    // Should this be the process's first OpenAL call, later devices still get short periods.
+    const LowLatencyConfig lowLatency;
     ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (device == nullptr) {
         Log::error(kTag, "the loopback audio device does not open");
@@ -243,6 +248,12 @@ double AudioEngine::deviceLatencySeconds() const {
     ALCint64SOFT latency = -1;
     alcGetInteger64vSOFT(device_, ALC_DEVICE_LATENCY_SOFT, 1, &latency);
     return latency < 0 ? -1.0 : static_cast<double>(latency) / 1e9;
+}
+
+int AudioEngine::mixerRefreshHz() const {
+    ALCint refresh = 0;
+    alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);
+    return refresh;
 }
 
 } // namespace engine::openal

@@ -4,9 +4,9 @@
 // gain and pan are OpenAL's own. Music streams through MusicStream; on a real device a small
 // thread keeps its buffers full, on the loopback device the caller renders (and so refills)
 // explicitly, which makes tests and latency measurements exact. The device is asked for a short
-// mixing period (48 kHz, 200 updates a second). A file that is missing or cannot be decoded is
-// reported once, by name, and stays silent. Frame-loop thread only, apart from the internal
-// streaming thread. Depends on OpenAL Soft, libmpg123 and the engine log.
+// mixing period (48 kHz, 5 ms periods; see LowLatencyConfig). A file that is missing or cannot be
+// decoded is reported once, by name, and stays silent. Frame-loop thread only, apart from the
+// internal streaming thread. Depends on OpenAL Soft, libmpg123 and the engine log.
 #pragma once
 
 #include "engine/audio/AudioEngine.h"
@@ -60,6 +60,8 @@ public:
     // What the device reports as the delay from its mixer to the speaker, or a negative value
     // when it cannot tell.
     double deviceLatencySeconds() const;
+    // How often the device mixes a period, as it granted (the request is kRefreshHz).
+    int mixerRefreshHz() const;
 
 protected:
     EffectId startEffect(const std::string& file, bool loop, float pitch, float pan,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +209,10 @@ TEST(OpenAlDevice, PlaysAndStreamsOnTheDefaultDevice) {
     auto audio = AudioEngine::create();
     if (!audio) {
         GTEST_SKIP() << "no OpenAL device here";
+    }
+    if (std::getenv("ALSOFT_CONF") == nullptr) {
+        // The short period came through: 240 frames at 48 kHz.
+        EXPECT_EQ(audio->mixerRefreshHz(), AudioEngine::kRefreshHz);
     }
     audio->setAssetRoot(kFixtures);
     audio->playBackgroundMusic("loop.mp3", true);

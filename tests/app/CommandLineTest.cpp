@@ -1,0 +1,163 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+std::optional<CommandLine> parse(std::vector<std::string_view> args, std::string& error) {
+    return CommandLine::parse(args, error);
+}
+
+TEST(CommandLine, NoOptionsMeansAWindowWithEveryVideoNetwork) {
+    std::string error;
+    const auto c = parse({}, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_FALSE(c->run.headless);
+    EXPECT_FALSE(c->run.fixedDt);
+    EXPECT_FALSE(c->run.seconds);
+    EXPECT_FALSE(c->autoplaySkill);
+    EXPECT_EQ(c->runs, 0);
+    EXPECT_EQ(c->videos, (std::vector<std::string>{"vungle", "adcolony", "chartboost"}));
+    EXPECT_FALSE(c->help);
+    EXPECT_FALSE(c->version);
+}
+
+TEST(CommandLine, TakesEveryOption) {
+    std::string error;
+    const auto c = parse({"--data-dir",        "/tmp/d",     "--headless",
+                          "--fixed-dt",        "0.02",       "--jitter=0.004",
+                          "--seconds",         "30",         "--seed",
+                          "1700000000",        "--input",    "in.txt",
+                          "--autoplay=0.75",   "--runs",     "3",
+                          "--screenshot",      "shot.png",   "--log",
+                          "--stats",           "stats.json", "--videos",
+                          "chartboost,vungle", "--window",   "450x800",
+                          "--fullscreen"},
+                         error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->run.dataDir, "/tmp/d");
+    EXPECT_TRUE(c->run.headless);
+    EXPECT_DOUBLE_EQ(*c->run.fixedDt, 0.02);
+    EXPECT_DOUBLE_EQ(c->run.jitter, 0.004);
+    EXPECT_DOUBLE_EQ(*c->run.seconds, 30.0);
+    EXPECT_EQ(*c->run.seed, 1700000000);
+    EXPECT_EQ(c->run.inputScript, "in.txt");
+    EXPECT_DOUBLE_EQ(*c->autoplaySkill, 0.75);
+    EXPECT_EQ(c->runs, 3);
+    EXPECT_EQ(c->run.screenshot, "shot.png");
+    EXPECT_TRUE(c->run.log);
+    EXPECT_EQ(c->run.stats, "stats.json");
+    EXPECT_EQ(c->videos, (std::vector<std::string>{"chartboost", "vungle"}));
+    EXPECT_EQ(*c->run.windowSize, engine::Size(450.0f, 800.0f));
+    EXPECT_TRUE(c->run.fullscreen);
+}
+
+struct GoodCase {
+    std::vector<std::string_view> args;
+    std::function<bool(const CommandLine&)> check;
+    const char* what;
+};
+
+TEST(CommandLine, SmallerForms) {
+    const GoodCase cases[] = {
+        {{"--autoplay"},
+         [](const CommandLine& c) { return c.autoplaySkill == 1.0; },
+         "default skill"},
+        {{"--autoplay=0"}, [](const CommandLine& c) { return c.autoplaySkill == 0.0; }, "skill 0"},
+        {{"--videos", "none"}, [](const CommandLine& c) { return c.videos.empty(); }, "no videos"},
+        {{"--videos=adcolony,adcolony"},
+         [](const CommandLine& c) { return c.videos == std::vector<std::string>{"adcolony"}; },
+         "duplicates once"},
+        {{"--seconds", "0"},
+         [](const CommandLine& c) { return c.run.seconds == 0.0; },
+         "zero seconds"},
+        {{"--seconds=1", "--seconds=2"},
+         [](const CommandLine& c) { return c.run.seconds == 2.0; },
+         "the last one wins"},
+        {{"--help"}, [](const CommandLine& c) { return c.help; }, "help"},
+        {{"--version"}, [](const CommandLine& c) { return c.version; }, "version"},
+        {{"--seed", "0"}, [](const CommandLine& c) { return c.run.seed == 0; }, "seed 0"},
+    };
+    for (const GoodCase& g : cases) {
+        std::string error;
+        const auto c = CommandLine::parse(g.args, error);
+        ASSERT_TRUE(c) << g.what << ": " << error;
+        EXPECT_TRUE(g.check(*c)) << g.what;
+    }
+}
+
+struct BadCase {
+    std::vector<std::string_view> args;
+    const char* error;
+};
+
+class CommandLineBad : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(CommandLineBad, GivesOneLineAndNoResult) {
+    std::string error;
+    EXPECT_FALSE(CommandLine::parse(GetParam().args, error));
+    EXPECT_EQ(error, GetParam().error);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineBad,
+    ::testing::Values(
+        BadCase{{"--speed", "2"}, "unknown option '--speed' (see --help)"},
+        BadCase{{"--speed=2"}, "unknown option '--speed' (see --help)"},
+        BadCase{{"play"}, "unexpected argument 'play' (see --help)"},
+        BadCase{{"-h"}, "unexpected argument '-h' (see --help)"},
+        BadCase{{"--seconds"}, "--seconds needs a value (see --help)"},
+        BadCase{{"--input", "--headless"}, "--input needs a value (see --help)"},
+        BadCase{{"--seconds", "ten"}, "--seconds needs seconds, 0 or more, not 'ten'"},
+        BadCase{{"--seconds", "-1"}, "--seconds needs seconds, 0 or more, not '-1'"},
+        BadCase{{"--seconds", "nan"}, "--seconds needs seconds, 0 or more, not 'nan'"},
+        BadCase{{"--fixed-dt", "0"}, "--fixed-dt needs seconds above 0, at most 1, not '0'"},
+        BadCase{{"--fixed-dt", "2"}, "--fixed-dt needs seconds above 0, at most 1, not '2'"},
+        BadCase{{"--fixed-dt", "1/60"}, "--fixed-dt needs seconds above 0, at most 1, not '1/60'"},
+        BadCase{{"--jitter", "-0.1"}, "--jitter needs seconds from 0 to 1, not '-0.1'"},
+        BadCase{{"--seed", "1.5"}, "--seed needs a whole number of seconds, 0 or more, not '1.5'"},
+        BadCase{{"--seed", "-3"}, "--seed needs a whole number of seconds, 0 or more, not '-3'"},
+        BadCase{{"--seed", "99999999999999999999"},
+                "--seed needs a whole number of seconds, 0 or more, not '99999999999999999999'"},
+        BadCase{{"--autoplay=1.5"}, "--autoplay needs a skill from 0 to 1, not '1.5'"},
+        BadCase{{"--autoplay="}, "--autoplay needs a skill from 0 to 1, not ''"},
+        BadCase{{"--autoplay", "--runs", "0"}, "--runs needs a whole number of 1 or more, not '0'"},
+        BadCase{{"--runs", "2"}, "--runs works only with --autoplay"},
+        BadCase{{"--videos", "unity"},
+                "--videos takes vungle, adcolony, chartboost or none, not 'unity'"},
+        BadCase{{"--videos", "vungle,"},
+                "--videos takes vungle, adcolony, chartboost or none, not ''"},
+        BadCase{{"--videos", "none,vungle"},
+                "--videos takes vungle, adcolony, chartboost or none, not 'none'"},
+        BadCase{{"--window", "450"},
+                "--window needs WIDTHxHEIGHT in pixels, e.g. 450x800, not '450'"},
+        BadCase{{"--window", "0x800"},
+                "--window needs WIDTHxHEIGHT in pixels, e.g. 450x800, not '0x800'"},
+        BadCase{{"--window", "450x800x2"},
+                "--window needs WIDTHxHEIGHT in pixels, e.g. 450x800, not '450x800x2'"},
+        BadCase{{"--screenshot="}, "an empty file name was given"},
+        BadCase{{"--headless=yes"}, "--headless takes no value"}));
+
+TEST(CommandLine, UsageNamesEveryOption) {
+    const std::string_view usage = CommandLine::usage();
+    for (const char* option :
+         {"--data-dir", "--headless", "--fixed-dt", "--jitter", "--seconds", "--seed", "--input",
+          "--autoplay", "--runs", "--screenshot", "--log", "--stats", "--videos", "--window",
+          "--fullscreen", "--help", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string_view::npos) << option;
+    }
+}
+
+TEST(CommandLine, ReadsArgv) {
+    const char* argv[] = {"zundra", "--headless", "--seconds", "5"};
+    std::string error;
+    const auto c = CommandLine::parse(4, argv, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_TRUE(c->run.headless);
+    EXPECT_DOUBLE_EQ(*c->run.seconds, 5.0);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "engine/platform/AppRunner.h"
+
+#include "PlatformTestSupport.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/Sequence.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <SDL_image.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+// A tiny app: one scene whose listeners note what arrives and at which game time.
+class ProbeApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        Director* d = Director::getInstance();
+        hadViewAtLaunch = d->getOpenGLView() != nullptr;
+        Scene* scene = Scene::create();
+        TouchHandlers touch;
+        touch.began = [this, d](const Touch& t) {
+            note("began", t.location, d->getGameTime());
+            return true;
+        };
+        touch.moved = [this, d](const Touch& t) { note("moved", t.location, d->getGameTime()); };
+        touch.ended = [this, d](const Touch& t) { note("ended", t.location, d->getGameTime()); };
+        d->getEventDispatcher().addTouchListener(scene, touch);
+        KeyHandlers keys;
+        keys.pressed = [this, d](KeyCode k) {
+            note("key " + std::string(keyCodeName(k)), {}, d->getGameTime());
+            return false;
+        };
+        d->getEventDispatcher().addKeyListener(scene, keys);
+        if (endAfter > 0.0) {
+            scene->runAction(
+                Sequence::create(DelayTime::create(endAfter), CallFunc::create([d] { d->end(); })));
+        }
+        d->runWithScene(scene);
+        return launchResult;
+    }
+    void applicationDidEnterBackground() override {
+        ++backgrounds;
+        Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        ++foregrounds;
+        Director::getInstance()->startAnimation();
+    }
+
+    struct Noted {
+        std::string what;
+        Vec2 at;
+        double time;
+    };
+    void note(std::string what, Vec2 at, double time) {
+        noted.push_back({std::move(what), at, time});
+    }
+
+    bool launchResult = true;
+    bool hadViewAtLaunch = false;
+    double endAfter = 0.0;
+    int backgrounds = 0;
+    int foregrounds = 0;
+    std::vector<Noted> noted;
+    double gameTimeAtEnd = 0.0;
+};
+
+class AppRunnerTest : public ::testing::Test {
+protected:
+    RunOptions options() const {
+        RunOptions o;
+        o.headless = true;
+        o.dataDir = dir.file("data");
+        return o;
+    }
+    std::string script(const std::string& text) const {
+        const std::string path = dir.file("script.txt");
+        std::ofstream(path) << text;
+        return path;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(AppRunnerTest, HeadlessSetsTheViewBeforeLaunchAndStopsAfterTheSeconds) {
+    ProbeApp app;
+    RunOptions o = options();
+    o.seconds = 1.0;
+    o.fixedDt = 0.1;
+    o.stats = dir.file("stats.json");
+    EXPECT_EQ(AppRunner::run(app, o), 0);
+    EXPECT_TRUE(app.hadViewAtLaunch);
+    const std::string stats = read(o.stats);
+    EXPECT_NE(stats.find("\"frames\":10,"), std::string::npos) << stats;
+    EXPECT_NE(stats.find("\"game_time_s\":1,"), std::string::npos) << stats;
+    for (const char* field : {"\"wall_time_s\":", "\"update_ms\":{\"p50\":", "\"draw_ms\":",
+                              "\"frame_ms\":", "\"peak_rss_kb\":"}) {
+        EXPECT_NE(stats.find(field), std::string::npos) << field;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(o.dataDir));
+    EXPECT_EQ(Director::getInstance()->getOpenGLView(), nullptr)
+        << "the view is gone after the run";
+}
+
+TEST_F(AppRunnerTest, ScriptEventsArriveAtTheirExactTimesWhateverTheFrameLength) {
+    const std::string path = script("0.25 tap 100 200\n"
+                                    "0.4 down 10 20\n"
+                                    "0.4 move 30 40\n"
+                                    "0.7 up 30 40\n"
+                                    "1.3 key d\n"
+                                    "1.5 quit\n");
+    for (const double dt : {1.0 / 60.0, 1.0 / 7.0, 0.5}) {
+        for (const double jitter : {0.0, 0.004}) {
+            SCOPED_TRACE("dt " + std::to_string(dt) + " jitter " + std::to_string(jitter));
+            ProbeApp app;
+            RunOptions o = options();
+            o.fixedDt = dt;
+            o.jitter = jitter;
+            o.inputScript = path;
+            ASSERT_EQ(AppRunner::run(app, o), 0);
+            ASSERT_EQ(app.noted.size(), 6u);
+            const std::pair<const char*, double> expected[] = {{"began", 0.25}, {"ended", 0.25},
+                                                               {"began", 0.4},  {"moved", 0.4},
+                                                               {"ended", 0.7},  {"key d", 1.3}};
+            for (std::size_t i = 0; i < 6; ++i) {
+                EXPECT_EQ(app.noted[i].what, expected[i].first);
+                EXPECT_NEAR(app.noted[i].time, expected[i].second, 1e-9) << app.noted[i].what;
+            }
+            EXPECT_NEAR(app.noted[0].at.x, 100.0f, 1e-4);
+            EXPECT_NEAR(app.noted[0].at.y, 200.0f, 1e-4);
+            EXPECT_NEAR(app.noted[3].at.x, 30.0f, 1e-4);
+        }
+    }
+}
+
+TEST_F(AppRunnerTest, BackgroundStopsGameTimeButNotTheScript) {
+    ProbeApp app;
+    RunOptions o = options();
+    o.fixedDt = 0.1;
+    o.inputScript = script("1 background\n1.5 background\n3 foreground\n3.5 tap 5 5\n4 quit\n");
+    o.stats = dir.file("stats.json");
+    ASSERT_EQ(AppRunner::run(app, o), 0);
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
+    ASSERT_EQ(app.noted.size(), 2u);
+    EXPECT_NEAR(app.noted[0].time, 1.5, 1e-9) << "1 s before, 0.5 s after the background";
+    EXPECT_NE(read(o.stats).find("\"game_time_s\":2,"), std::string::npos) << read(o.stats);
+}
+
+TEST_F(AppRunnerTest, DirectorEndStopsTheLoop) {
+    ProbeApp app;
+    app.endAfter = 0.45;
+    RunOptions o = options();
+    o.fixedDt = 0.1;
+    o.seconds = 100.0;
+    o.stats = dir.file("stats.json");
+    ASSERT_EQ(AppRunner::run(app, o), 0);
+    EXPECT_NE(read(o.stats).find("\"frames\":5,"), std::string::npos) << read(o.stats);
+}
+
+TEST_F(AppRunnerTest, WritesScreenshotsFromTheScriptAndAtExit) {
+    ProbeApp app;
+    RunOptions o = options();
+    o.seconds = 0.5;
+    o.screenshot = dir.file("last.png");
+    o.inputScript = script("0.2 screenshot " + dir.file("early.png") + "\n");
+    ASSERT_EQ(AppRunner::run(app, o), 0);
+    for (const char* name : {"early.png", "last.png"}) {
+        SDL_Surface* png = IMG_Load(dir.file(name).c_str());
+        ASSERT_NE(png, nullptr) << name;
+        EXPECT_EQ(png->w, 640);
+        EXPECT_EQ(png->h, 1136);
+        SDL_FreeSurface(png);
+    }
+}
+
+TEST_F(AppRunnerTest, ABadScriptStopsBeforeLaunchWithStatusTwo) {
+    ProbeApp app;
+    RunOptions o = options();
+    o.inputScript = script("0 tap 1 2\n1 fly\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(AppRunner::run(app, o), 2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("line 2: unknown command 'fly'"), std::string::npos) << err;
+    EXPECT_FALSE(app.hadViewAtLaunch);
+    EXPECT_TRUE(app.noted.empty());
+
+    o.inputScript = dir.file("missing.txt");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(AppRunner::run(app, o), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
+}
+
+TEST_F(AppRunnerTest, AFailedLaunchEndsWithStatusOne) {
+    ProbeApp app;
+    app.launchResult = false;
+    RunOptions o = options();
+    o.seconds = 1.0;
+    EXPECT_EQ(AppRunner::run(app, o), 1);
+}
+
+TEST_F(AppRunnerTest, TheSeedSetsTheGameClock) {
+    ProbeApp app;
+    RunOptions o = options();
+    o.seconds = 0.5;
+    o.seed = 1700000000;
+    ASSERT_EQ(AppRunner::run(app, o), 0);
+    EXPECT_GE(Clock::nowSeconds(), 1700000000);
+    EXPECT_LT(Clock::nowSeconds(), 1700000100);
+    Clock::reset();
+}
+
+} // namespace
+} // namespace engine
