@@ -170,7 +170,7 @@ TEST_F(SqliteStore, FailedFlushWritesNothingLogsOnceAndRetries) {
 TEST_F(SqliteStore, KeepsTablesOfOthersAndValuesOfUnknownTypeUntilWritten) {
     {
         SqliteProbe probe(file());
-        probe.exec("create table kv(key TEXT PRIMARY KEY, value);"
+        probe.exec("create table kv(KEY text primary key, Value);"
                    "create table leaderboard(score INTEGER);"
                    "insert into leaderboard values(37);"
                    "insert into kv values('real', 1.5), ('blob', x'00'), ('n', 7)");
@@ -290,12 +290,15 @@ TEST_F(SqliteStore, ReadOnlyFolderKeepsPlaying) {
     std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
     LogCapture log;
     auto store = open();
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_EQ(store->getInteger("kept", -1), 1);
     store->setInteger("kept", 2);
     store->flush();
     store->flush();
     EXPECT_EQ(store->getInteger("kept", -1), 2);
-    EXPECT_LE(log.lines().size(), 2u);
-    EXPECT_GE(log.lines().size(), 1u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines().front().find(file().string()), std::string::npos);
+    EXPECT_NE(log.lines().front().find("with the saved values"), std::string::npos);
 }
 
 } // namespace
