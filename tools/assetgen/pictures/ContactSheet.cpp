@@ -12,14 +12,14 @@
 namespace assetgen {
 namespace {
 
-constexpr double kSheetWidth = 1540;
+constexpr double kSheetWidth = 1620;
 constexpr double kMockScale = 0.5;
 constexpr double kDesignW = 640;
 constexpr double kDesignH = 1136;
 constexpr Rgb kTitleGreen = rgb255(150, 175, 31);
 constexpr Rgb kShareBlue = rgb255(109, 124, 234);
 constexpr Rgb kWhite = gray(1.0);
-constexpr double kSkinPictureSize = 96;
+constexpr double kSkinPictureSize = 128;
 
 // A copy of the picture multiplied by the tint, the way the game's renderer colours a sprite.
 Canvas tinted(const Canvas& source, Rgb tint) {
