@@ -93,11 +93,12 @@ public:
           director_(*Director::getInstance()) {}
 
     int run() {
-        wallStart_ = SteadyClock::now();
         if (!start()) {
             shutDown();
             return 1;
         }
+        // Runner time starts with the first frame, as in headless runs.
+        wallStart_ = SteadyClock::now();
         if (options_.headless) {
             headlessLoop();
         } else {

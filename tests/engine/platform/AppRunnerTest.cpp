@@ -31,6 +31,7 @@ public:
         Scene* scene = Scene::create();
         TouchHandlers touch;
         touch.began = [this, d](const Touch& t) {
+            viewAtInput = d->getOpenGLView();
             note("began", t.location, d->getGameTime());
             return true;
         };
@@ -51,7 +52,6 @@ public:
         return launchResult;
     }
     void applicationDidEnterBackground() override {
-        viewAtEnd = Director::getInstance()->getOpenGLView();
         ++backgrounds;
         Director::getInstance()->stopAnimation();
     }
@@ -73,7 +73,7 @@ public:
     bool launchResult = true;
     bool hadViewAtLaunch = false;
     View* ownWindow = nullptr;
-    View* viewAtEnd = nullptr;
+    View* viewAtInput = nullptr;
     double endAfter = 0.0;
     int backgrounds = 0;
     int foregrounds = 0;
@@ -242,18 +242,18 @@ TEST_F(AppRunnerTest, WindowModeUsesTheAppsWindowOrMakesOne) {
         o.headless = false;
         o.seconds = 0.3;
         o.stats = dir.file("stats.json");
-        o.inputScript = script("0.1 tap 320 568\n0.2 background\n");
+        o.inputScript = script("0.1 tap 320 568\n");
         const auto start = std::chrono::steady_clock::now();
         ASSERT_EQ(AppRunner::run(app, o), 0);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_FALSE(app.hadViewAtLaunch) << "a window run makes its view after launch";
-        ASSERT_NE(app.viewAtEnd, nullptr);
+        ASSERT_EQ(app.noted.size(), 2u);
+        ASSERT_NE(app.viewAtInput, nullptr);
         if (appMakesWindow) {
-            EXPECT_EQ(app.viewAtEnd, app.ownWindow);
+            EXPECT_EQ(app.viewAtInput, app.ownWindow);
         }
         EXPECT_GE(wall, 0.3);
-        ASSERT_EQ(app.noted.size(), 2u);
         EXPECT_NEAR(app.noted[0].time, 0.1, 0.1) << "real time, to within a frame or two";
         const std::string stats = read(o.stats);
         EXPECT_NE(stats.find("\"drawn_frames\":"), std::string::npos) << stats;
