@@ -5,6 +5,7 @@
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Log.h"
+#include "engine/base/WeakRef.h"
 #include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
@@ -69,14 +70,17 @@ TEST_F(ActionControlTest, RemoveSelfDetachesAndCleansUpWithoutHarmingOthers) {
     int witnessCalls = 0;
     witness->runAction(
         Sequence::create(DelayTime::create(0.3), CallFunc::create([&] { ++witnessCalls; })));
+    const WeakRef<Node> doomedHandle(doomed);
+    const WeakRef<Node> childHandle(child);
     step(1.0); // the removal and the witness share one frame
-    EXPECT_EQ(doomed->getParent(), nullptr);
     EXPECT_FALSE(afterRemoval);
     EXPECT_EQ(childCalls, 2);
     EXPECT_EQ(witnessCalls, 1);
-    EXPECT_EQ(child->getNumberOfRunningActions(), 0);
-    step(0.1); // the pool drains: the removed nodes are gone, nothing dangles
+    // Nothing held them but the scene: both are gone, and nothing of theirs runs on.
+    EXPECT_TRUE(doomedHandle.expired());
+    EXPECT_TRUE(childHandle.expired());
     EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(director()->getActionManager().getNumberOfRunningActions(), 0);
 }
 
 TEST_F(ActionControlTest, ANodeRemovedByAnotherCallbackStopsAtThatTime) {
