@@ -180,13 +180,16 @@ TEST_F(AppRunnerTest, DirectorEndStopsTheLoop) {
     EXPECT_NE(read(o.stats).find("\"frames\":5,"), std::string::npos) << read(o.stats);
 }
 
-TEST_F(AppRunnerTest, WritesScreenshotsFromTheScriptAndAtExit) {
+TEST_F(AppRunnerTest, WritesScreenshotsAndDumpsFromTheScriptAndAtExit) {
     ProbeApp app;
     RunOptions o = options();
     o.seconds = 0.5;
     o.screenshot = dir.file("last.png");
-    o.inputScript = script("0.2 screenshot " + dir.file("early.png") + "\n");
+    o.inputScript = script("0.2 screenshot " + dir.file("early.png") + "\n0.3 dump " +
+                           dir.file("scene.json") + "\n");
     ASSERT_EQ(AppRunner::run(app, o), 0);
+    const std::string dump = read(dir.file("scene.json"));
+    EXPECT_EQ(dump.substr(0, 1), "{") << dump;
     for (const char* name : {"early.png", "last.png"}) {
         SDL_Surface* png = IMG_Load(dir.file(name).c_str());
         ASSERT_NE(png, nullptr) << name;
@@ -211,6 +214,16 @@ TEST_F(AppRunnerTest, ABadScriptStopsBeforeLaunchWithStatusTwo) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(AppRunner::run(app, o), 2);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
+}
+
+TEST_F(AppRunnerTest, AnExitFileThatCannotBeWrittenEndsWithStatusOne) {
+    ProbeApp app;
+    RunOptions o = options();
+    o.seconds = 0.1;
+    o.screenshot = dir.file("no/such/folder/last.png");
+    test::LogLines errors;
+    EXPECT_EQ(AppRunner::run(app, o), 1);
+    EXPECT_EQ(errors.lines.size(), 1u);
 }
 
 TEST_F(AppRunnerTest, AFailedLaunchEndsWithStatusOne) {
