@@ -36,6 +36,9 @@ public:
     void onEnter() override;
     void onExit() override;
 
+    // How a run ended: a landing on the wrong color, or no platform under the player.
+    enum class RunEnd { None, WrongColor, Miss };
+
     // Life of a run (GameRun.cpp).
     void startGame();
     void loopCall();
@@ -102,6 +105,13 @@ public:
     eMenuItemImage* getColorButton(int colorIndex) const;
     engine::MenuItemImage* getStartButton() const { return startButton; }
     engine::MenuItemImage* getRetryButton() const { return retryButton; }
+    float getTravelTime() const { return travelTime; }
+    float getBeatInterval() const { return beatInterval; }
+    int getRunPlatformCount() const { return runPlatformCount; }
+    int getRunStarsTaken() const { return runStarsTaken; }
+    RunEnd getRunEnd() const { return runEnd; }
+    // Game time at which the hop in flight lands (the Director's action clock); 0 before the run.
+    double getHopLandingTime() const { return hopLandingTime; }
 
     // The engine tag of the star scroll action, so a taken star stops scrolling.
     static constexpr int kStarScrollTag = 9987;
@@ -126,7 +136,19 @@ private:
     // The landed-platform clean-up and the end-of-track callback of a platform.
     void clearPlatformDecorations(engine::Sprite* platform);
     void removePlatform(engine::Sprite* platform);
+
+    // Hops: the landing spot at a lift above the platform rows, the hop's jump and landing
+    // callback, and the end of the run from the landing judgement.
+    engine::Vec2 landingSpot(float lift) const;
+    void runHop(double duration, float lift, float height);
+    void endRun(RunEnd end);
+
+    // Stars: the pick-up test after each landing and the video offer on the game-over screen.
     void starPickupTest();
+    void offerVideo();
+
+    // The character's skin child, which carries the player's color on screen.
+    engine::Node* playerSkin() const;
 
     // Run state.
     int32_t score = 0;
@@ -137,6 +159,9 @@ private:
     bool newBestShown = false;
     int32_t videoProvider = 0;
     bool videoWatched = false;
+    RunEnd runEnd = RunEnd::None;
+    int32_t runStarsTaken = 0;
+    double hopLandingTime = 0.0;
 
     // Timing.
     float scrollDistance = 0.0f;

@@ -215,7 +215,9 @@ void ActionManager::seekAll(double time) {
 bool ActionManager::fireDue(double time) {
     bool fired = false;
     // Callbacks may add entries (the vector grows) or retire any of them; index, never iterate.
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
+    // Entries added here wait for the next pass at the same time, which keeps their start order.
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
         if (!entries_[i].alive || entries_[i].paused ||
             nextEventAbsolute(entries_[i]) > time + Action::kTimeEpsilon) {
             continue;

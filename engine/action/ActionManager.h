@@ -23,7 +23,7 @@ using TimerId = std::uint64_t;
 class ActionManager {
 public:
     // Zero-length work that keeps re-arming itself is cut off after this many passes at one time.
-    static constexpr int kMaxPassesPerInstant = 10000;
+    static constexpr int kMaxPassesPerInstant = 1000;
 
     ActionManager() = default;
     ActionManager(const ActionManager&) = delete;

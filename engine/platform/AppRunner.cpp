@@ -32,6 +32,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+constexpr int kUnpacedFramesBeforeClockPacing = 30;
+
 // The jitter generator's seed when the run has none: runs stay reproducible.
 constexpr std::uint64_t kDefaultJitterSeed = 0x5A554E445241ull;
 
@@ -91,11 +93,12 @@ public:
           director_(*Director::getInstance()) {}
 
     int run() {
-        wallStart_ = SteadyClock::now();
         if (!start()) {
             shutDown();
             return 1;
         }
+        // Runner time starts with the first frame, as in headless runs.
+        wallStart_ = SteadyClock::now();
         if (options_.headless) {
             headlessLoop();
         } else {
@@ -157,8 +160,9 @@ private:
 
     void windowLoop() {
         auto* sdlView = dynamic_cast<SdlView*>(view_);
-        const bool vsyncPaced = sdlView != nullptr && sdlView->hasVsync() &&
-                                refreshMatchesInterval(sdlView->getWindow());
+        bool vsyncPaced = sdlView != nullptr && sdlView->hasVsync() &&
+                          refreshMatchesInterval(sdlView->getWindow());
+        int unpacedFrames = 0;
         auto last = SteadyClock::now();
         auto nextFrame = last;
         while (true) {
@@ -177,12 +181,20 @@ private:
                 // Nothing is drawn while hidden; wake now and then for input and the script.
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 nextFrame = SteadyClock::now();
-            } else if (!vsyncPaced) {
-                nextFrame += std::chrono::duration_cast<SteadyClock::duration>(
-                    std::chrono::duration<double>(interval()));
-                nextFrame = std::max(nextFrame, SteadyClock::now());
-                std::this_thread::sleep_until(nextFrame);
+                continue;
             }
+            if (vsyncPaced) {
+                // Some drivers accept vsync and then do not wait; pace by the clock after a while.
+                const bool waited = secondsSince(now) > interval() * 0.5;
+                unpacedFrames = waited ? 0 : unpacedFrames + 1;
+                vsyncPaced = unpacedFrames < kUnpacedFramesBeforeClockPacing;
+                nextFrame = SteadyClock::now();
+                continue;
+            }
+            nextFrame += std::chrono::duration_cast<SteadyClock::duration>(
+                std::chrono::duration<double>(interval()));
+            nextFrame = std::max(nextFrame, SteadyClock::now());
+            std::this_thread::sleep_until(nextFrame);
         }
     }
 
@@ -193,7 +205,9 @@ private:
 
     bool refreshMatchesInterval(SDL_Window* window) const {
         SDL_DisplayMode mode{};
-        if (SDL_GetWindowDisplayMode(window, &mode) != 0 || mode.refresh_rate <= 0) {
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 ||
+            mode.refresh_rate <= 0) {
             return false;
         }
         const double ratio = mode.refresh_rate * interval();

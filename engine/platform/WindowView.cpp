@@ -41,6 +41,9 @@ WindowView* WindowView::create(const std::string& title) {
 
 std::unique_ptr<WindowView> WindowView::make(const std::string& title, Size frame, bool fullscreen,
                                              const GLContextAttrs& attrs) {
+    // A click that focuses the window still plays, and Windows draws at the display's density.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     auto video = std::make_unique<SdlVideo>();
     if (!video->ok()) {
         return nullptr;

@@ -166,7 +166,10 @@ std::shared_ptr<Texture> SdlRenderer::renderText(const TextStyle& style, const s
     if (utf8.empty()) {
         return nullptr;
     }
-    TTF_Font* font = fonts_.get(style.fontFile, std::max(1, roundToInt(style.fontSize)));
+    // Text is rasterised at the output's density when that is finer than the design grid (high-DPI,
+    // large full screens), so it stays sharp; its size is still given in design points.
+    const float density = std::max(1.0f, viewport_.getScale());
+    TTF_Font* font = fonts_.get(style.fontFile, std::max(1, roundToInt(style.fontSize * density)));
     if (font == nullptr) {
         return textPlaceholder(style, utf8);
     }
@@ -177,11 +180,12 @@ std::shared_ptr<Texture> SdlRenderer::renderText(const TextStyle& style, const s
         TTF_SizeUTF8(font, text.c_str(), &w, &h);
         return w;
     };
-    const int boxWidth = style.boxWidth > 0.0f ? roundToInt(std::ceil(style.boxWidth)) : 0;
+    const int boxWidth =
+        style.boxWidth > 0.0f ? roundToInt(std::ceil(style.boxWidth * density)) : 0;
     const auto lines = TextLayout::layout(utf8, boxWidth, measure);
 
     const int fontHeight = TTF_FontHeight(font);
-    const int spacing = std::max(1, style.lineHeight > 0.0f ? roundToInt(style.lineHeight)
+    const int spacing = std::max(1, style.lineHeight > 0.0f ? roundToInt(style.lineHeight * density)
                                                             : TTF_FontLineSkip(font));
     int widest = 1;
     for (const auto& line : lines) {
@@ -189,9 +193,9 @@ std::shared_ptr<Texture> SdlRenderer::renderText(const TextStyle& style, const s
     }
     const int count = static_cast<int>(lines.size());
     const int blockW = std::clamp(boxWidth > 0 ? boxWidth : widest, 1, kMaxTextSide);
-    const int blockH = std::clamp(style.boxHeight > 0.0f ? roundToInt(std::ceil(style.boxHeight))
-                                                         : count * spacing,
-                                  1, kMaxTextSide);
+    const int blockH = std::clamp(
+        style.boxHeight > 0.0f ? roundToInt(std::ceil(style.boxHeight * density)) : count * spacing,
+        1, kMaxTextSide);
 
     const SurfacePtr block = makeSurface(blockW, blockH);
     if (!block) {
@@ -220,7 +224,13 @@ std::shared_ptr<Texture> SdlRenderer::renderText(const TextStyle& style, const s
         }
         mergeLine(*block, *rendered, left, i * spacing + slotPad);
     }
-    auto texture = uploadSurface(block.get(), false);
+    SDL_Texture* uploaded = SDL_CreateTextureFromSurface(renderer_.get(), block.get());
+    auto texture =
+        uploaded == nullptr
+            ? nullptr
+            : wrap(uploaded,
+                   {static_cast<float>(blockW) / density, static_cast<float>(blockH) / density},
+                   false);
     if (!texture) {
         Log::error("render", std::string("cannot upload text: ") + SDL_GetError());
         return textPlaceholder(style, utf8);

@@ -1,9 +1,10 @@
 // SdlRenderer: the Renderer over one SDL_Renderer. Every quad goes through SDL_RenderGeometry
 // (any affine corners, vertex color = tint and opacity, alpha blending); pictures come from
 // SDL2_image and are cached per file name; text is rasterised by SDL2_ttf into one white texture
-// per label. Design points are mapped to the output pixels with the show-all policy (black
-// bands) using the renderer's output size, so high-DPI windows draw at full resolution. A frame
-// is drawn into an offscreen target so it can be read back as PNG after it was presented.
+// per label, at the output's density where that is finer than the design grid. Design points are
+// mapped to the output pixels with the show-all policy (black bands) using the renderer's output
+// size, so high-DPI windows draw at full resolution. A frame is drawn into an offscreen target
+// so it can be read back as PNG after it was presented.
 // Main thread only. Depends on SDL2, SDL2_image, SDL2_ttf, engine/base (Log).
 #pragma once
 

@@ -1,8 +1,7 @@
 #include "app/CommandLine.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -199,11 +199,19 @@ TEST_F(DataManagerTest, ResetKeepsSwitchesAndHouseAdDayAndFirstSkinReturnsWithou
     EXPECT_EQ(data->lastHouseAdDay, 17);
 }
 
-TEST_F(DataManagerTest, EachSaveEndsWithAFlush) {
+TEST_F(DataManagerTest, EachSaveEndsWithAFlushAndSaveCoinWritesOnlyTheBalance) {
     firstLaunch();
     int flushes = store->flushCount();
+    const int sets = store->setCount();
+    data->starBalance = 12;
+    data->bestScore = 99;
     data->saveCoin();
     EXPECT_EQ(store->flushCount(), ++flushes);
+    // The balance and its check alone.
+    EXPECT_EQ(store->setCount(), sets + 2);
+    EXPECT_EQ(store->getInteger("dat2001", -1), 12);
+    EXPECT_EQ(store->getInteger("dat2011", -1), 0);
+    EXPECT_TRUE(data->loadCoin());
     data->saveSettings();
     EXPECT_EQ(store->flushCount(), ++flushes);
     data->saveData();

@@ -5,8 +5,9 @@
 // thread keeps its buffers full, on the loopback device the caller renders (and so refills)
 // explicitly, which makes tests and latency measurements exact. The device is asked for a short
 // mixing period (48 kHz, 5 ms periods; see LowLatencyConfig). A file that is missing or cannot be
-// decoded is reported once, by name, and stays silent. Frame-loop thread only, apart from the
-// internal streaming thread. Depends on OpenAL Soft, libmpg123 and the engine log.
+// decoded is reported once, by name, and stays silent. One instance at a time (OpenAL's current
+// context is process-wide). Frame-loop thread only, apart from the internal streaming thread.
+// Depends on OpenAL Soft, libmpg123 and the engine log.
 #pragma once
 
 #include "engine/audio/AudioEngine.h"

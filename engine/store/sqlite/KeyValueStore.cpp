@@ -36,6 +36,11 @@ std::string columnText(sqlite3_stmt* statement, int column) {
     return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
+// SQL names and types ignore case: a table made by hand as kv(KEY text ...) is the same table.
+bool sameWord(const std::string& text, std::string_view word) {
+    return sqlite3_stricmp(text.c_str(), std::string(word).c_str()) == 0;
+}
+
 // The first free "<file>.damaged-<time>" name, with a counter when one second saw two.
 std::filesystem::path damagedName(const std::filesystem::path& path) {
     const std::string base = path.string() + ".damaged-" + std::to_string(std::time(nullptr));
@@ -59,24 +64,52 @@ KeyValueStore::KeyValueStore(OpenKey, std::filesystem::path path) : path_(std::m
 
 void KeyValueStore::connect() {
     std::string reason;
-    switch (tryOpen(reason)) {
+    switch (tryOpen(reason, Access::ReadWrite)) {
     case OpenResult::Ok:
         return;
     case OpenResult::Damaged:
         moveDamagedFileAside(reason);
         return;
     case OpenResult::Unusable:
-        dropConnection();
-        Log::error(kTag, "cannot use " + path_.string() + " (" + reason +
-                             "); the game plays on without saving");
-        return;
+        break;
     }
+    dropConnection();
+    // A file that cannot be written may still be read: play on with what it holds.
+    std::string readReason;
+    const bool read = tryOpen(readReason, Access::ReadOnly) == OpenResult::Ok;
+    dropConnection();
+    if (!read) {
+        values_.clear();
+    }
+    Log::error(kTag, "cannot write " + path_.string() + " (" + reason + "); the game plays on" +
+                         (read ? " with the saved values" : "") + " without saving");
 }
 
-KeyValueStore::OpenResult KeyValueStore::tryOpen(std::string& reason) {
+// A URI that reads the file as it is, without the journal files a read-only folder cannot hold
+// (changes left only in a journal after a crash are not seen). URI characters are escaped.
+std::string KeyValueStore::readOnlyUri() const {
+    std::string uri = "file:";
+    for (const char c : path_.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr const char* kHex = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+KeyValueStore::OpenResult KeyValueStore::tryOpen(std::string& reason, Access access) {
+    const bool writable = access == Access::ReadWrite;
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = writable ? sqlite3_open_v2(path_.c_str(), &raw,
+                                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                            : sqlite3_open_v2(readOnlyUri().c_str(), &raw,
+                                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     db_.reset(raw);
     if (rc != SQLITE_OK) {
         reason = errorText(raw);
@@ -86,13 +119,17 @@ KeyValueStore::OpenResult KeyValueStore::tryOpen(std::string& reason) {
     if (const OpenResult result = checkIntegrity(reason); result != OpenResult::Ok) {
         return result;
     }
-    // Journal settings are best effort: a file that can be read but not written still loads.
-    execute(db_.get(), "PRAGMA journal_mode=WAL");
-    execute(db_.get(), "PRAGMA synchronous=FULL");
-    if (const OpenResult result = prepareSchema(reason); result != OpenResult::Ok) {
+    if (writable) {
+        // Best effort: the journal settings fail only where writing fails anyway.
+        execute(db_.get(), "PRAGMA journal_mode=WAL");
+        execute(db_.get(), "PRAGMA synchronous=FULL");
+    }
+    bool hasTable = false;
+    if (const OpenResult result = prepareSchema(reason, writable, hasTable);
+        result != OpenResult::Ok) {
         return result;
     }
-    return loadValues(reason);
+    return hasTable ? loadValues(reason) : OpenResult::Ok;
 }
 
 KeyValueStore::OpenResult KeyValueStore::checkIntegrity(std::string& reason) {
@@ -113,7 +150,8 @@ KeyValueStore::OpenResult KeyValueStore::checkIntegrity(std::string& reason) {
     return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
 }
 
-KeyValueStore::OpenResult KeyValueStore::prepareSchema(std::string& reason) {
+KeyValueStore::OpenResult KeyValueStore::prepareSchema(std::string& reason, bool writable,
+                                                       bool& hasTable) {
     int rc = SQLITE_OK;
     const Statement columns = prepare(db_.get(), "PRAGMA table_info(kv)", rc);
     if (rc != SQLITE_OK) {
@@ -128,12 +166,16 @@ KeyValueStore::OpenResult KeyValueStore::prepareSchema(std::string& reason) {
         const std::string name = columnText(columns.get(), 1);
         const std::string type = columnText(columns.get(), 2);
         const int primaryKey = sqlite3_column_int(columns.get(), 5);
-        keyColumn = keyColumn || (name == "key" && type == "TEXT" && primaryKey == 1);
-        valueColumn = valueColumn || (name == "value" && primaryKey == 0);
+        keyColumn =
+            keyColumn || (sameWord(name, "key") && sameWord(type, "TEXT") && primaryKey == 1);
+        valueColumn = valueColumn || (sameWord(name, "value") && primaryKey == 0);
     }
     if (rc != SQLITE_DONE) {
         reason = errorText(db_.get());
         return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+    }
+    if (count == 0 && !writable) {
+        return OpenResult::Ok;
     }
     if (count == 0) {
         rc = execute(db_.get(), "CREATE TABLE kv(key TEXT PRIMARY KEY, value)");
@@ -144,6 +186,10 @@ KeyValueStore::OpenResult KeyValueStore::prepareSchema(std::string& reason) {
     } else if (count != 2 || !keyColumn || !valueColumn) {
         reason = "table kv has an unknown layout";
         return OpenResult::Damaged;
+    }
+    hasTable = true;
+    if (!writable) {
+        return OpenResult::Ok;
     }
     upsert_ = prepare(db_.get(),
                       "INSERT INTO kv(key, value) VALUES(?1, ?2) "
@@ -207,7 +253,7 @@ void KeyValueStore::moveDamagedFileAside(const std::string& reason) {
         std::filesystem::rename(path_.string() + suffix, aside.string() + suffix, error);
     }
     std::string reopenReason;
-    const OpenResult reopened = tryOpen(reopenReason);
+    const OpenResult reopened = tryOpen(reopenReason, Access::ReadWrite);
     if (reopened != OpenResult::Ok) {
         dropConnection();
     }
@@ -220,7 +266,6 @@ void KeyValueStore::moveDamagedFileAside(const std::string& reason) {
 void KeyValueStore::dropConnection() {
     upsert_.reset();
     db_.reset();
-    values_.clear();
 }
 
 std::int32_t KeyValueStore::getInteger(std::string_view key, std::int32_t defaultValue) const {

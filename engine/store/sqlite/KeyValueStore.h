@@ -4,9 +4,10 @@
 // one transaction (WAL journal, synchronous=FULL), so a crash loses only what was not flushed.
 // A file that is not a database, fails its integrity check or has another kv schema is moved
 // aside as "<file>.damaged-<unix time>" (never deleted) and the store starts empty. When the file
-// cannot be opened or written (read-only folder, full disk) one log line says so and the store
-// keeps working in memory; a later flush retries. Other tables in the file are left alone.
-// Not thread-safe. Depends on SQLite 3 and the engine log.
+// cannot be opened for writing (read-only folder) one log line says so, the values it holds are
+// still read, and the store keeps working in memory. A flush that fails (full disk, a lock held
+// too long) logs one line; its changes stay pending and the next flush retries them. Other tables
+// in the file are left alone. Not thread-safe. Depends on SQLite 3 and the engine log.
 #pragma once
 
 #include "engine/store/KeyValueStore.h"
@@ -49,11 +50,13 @@ public:
 
 private:
     enum class OpenResult { Ok, Damaged, Unusable };
+    enum class Access { ReadWrite, ReadOnly };
 
     void connect();
-    OpenResult tryOpen(std::string& reason);
+    std::string readOnlyUri() const;
+    OpenResult tryOpen(std::string& reason, Access access);
     OpenResult checkIntegrity(std::string& reason);
-    OpenResult prepareSchema(std::string& reason);
+    OpenResult prepareSchema(std::string& reason, bool writable, bool& hasTable);
     OpenResult loadValues(std::string& reason);
     void addRow(sqlite3_stmt* row);
     void moveDamagedFileAside(const std::string& reason);

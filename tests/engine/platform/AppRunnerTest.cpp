@@ -5,10 +5,12 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Clock.h"
+#include "engine/platform/WindowView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
 #include <SDL_image.h>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -22,9 +24,14 @@ public:
     bool applicationDidFinishLaunching() override {
         Director* d = Director::getInstance();
         hadViewAtLaunch = d->getOpenGLView() != nullptr;
+        if (makeWindow && !hadViewAtLaunch) {
+            ownWindow = WindowView::create("velastrim");
+            d->setOpenGLView(ownWindow);
+        }
         Scene* scene = Scene::create();
         TouchHandlers touch;
         touch.began = [this, d](const Touch& t) {
+            viewAtInput = d->getOpenGLView();
             note("began", t.location, d->getGameTime());
             return true;
         };
@@ -62,8 +69,11 @@ public:
         noted.push_back({std::move(what), at, time});
     }
 
+    bool makeWindow = false;
     bool launchResult = true;
     bool hadViewAtLaunch = false;
+    View* ownWindow = nullptr;
+    View* viewAtInput = nullptr;
     double endAfter = 0.0;
     int backgrounds = 0;
     int foregrounds = 0;
@@ -170,13 +180,16 @@ TEST_F(AppRunnerTest, DirectorEndStopsTheLoop) {
     EXPECT_NE(read(o.stats).find("\"frames\":5,"), std::string::npos) << read(o.stats);
 }
 
-TEST_F(AppRunnerTest, WritesScreenshotsFromTheScriptAndAtExit) {
+TEST_F(AppRunnerTest, WritesScreenshotsAndDumpsFromTheScriptAndAtExit) {
     ProbeApp app;
     RunOptions o = options();
     o.seconds = 0.5;
     o.screenshot = dir.file("last.png");
-    o.inputScript = script("0.2 screenshot " + dir.file("early.png") + "\n");
+    o.inputScript = script("0.2 screenshot " + dir.file("early.png") + "\n0.3 dump " +
+                           dir.file("scene.json") + "\n");
     ASSERT_EQ(AppRunner::run(app, o), 0);
+    const std::string dump = read(dir.file("scene.json"));
+    EXPECT_EQ(dump.substr(0, 1), "{") << dump;
     for (const char* name : {"early.png", "last.png"}) {
         SDL_Surface* png = IMG_Load(dir.file(name).c_str());
         ASSERT_NE(png, nullptr) << name;
@@ -203,6 +216,16 @@ TEST_F(AppRunnerTest, ABadScriptStopsBeforeLaunchWithStatusTwo) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
 }
 
+TEST_F(AppRunnerTest, AnExitFileThatCannotBeWrittenEndsWithStatusOne) {
+    ProbeApp app;
+    RunOptions o = options();
+    o.seconds = 0.1;
+    o.screenshot = dir.file("no/such/folder/last.png");
+    test::LogLines errors;
+    EXPECT_EQ(AppRunner::run(app, o), 1);
+    EXPECT_EQ(errors.lines.size(), 1u);
+}
+
 TEST_F(AppRunnerTest, AFailedLaunchEndsWithStatusOne) {
     ProbeApp app;
     app.launchResult = false;
@@ -220,6 +243,35 @@ TEST_F(AppRunnerTest, TheSeedSetsTheGameClock) {
     EXPECT_GE(Clock::nowSeconds(), 1700000000);
     EXPECT_LT(Clock::nowSeconds(), 1700000100);
     Clock::reset();
+}
+
+// The window loop paces real time; SDL's offscreen driver stands in for a display.
+TEST_F(AppRunnerTest, WindowModeUsesTheAppsWindowOrMakesOne) {
+    for (const bool appMakesWindow : {true, false}) {
+        SCOPED_TRACE(appMakesWindow ? "the app's window" : "the runner's window");
+        ProbeApp app;
+        app.makeWindow = appMakesWindow;
+        RunOptions o = options();
+        o.headless = false;
+        o.seconds = 0.3;
+        o.stats = dir.file("stats.json");
+        o.inputScript = script("0.1 tap 320 568\n");
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(AppRunner::run(app, o), 0);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_FALSE(app.hadViewAtLaunch) << "a window run makes its view after launch";
+        ASSERT_EQ(app.noted.size(), 2u);
+        ASSERT_NE(app.viewAtInput, nullptr);
+        if (appMakesWindow) {
+            EXPECT_EQ(app.viewAtInput, app.ownWindow);
+        }
+        EXPECT_GE(wall, 0.3);
+        EXPECT_NEAR(app.noted[0].time, 0.1, 0.1) << "real time, to within a frame or two";
+        const std::string stats = read(o.stats);
+        EXPECT_NE(stats.find("\"drawn_frames\":"), std::string::npos) << stats;
+        EXPECT_EQ(stats.find("\"drawn_frames\":0,"), std::string::npos) << stats;
+    }
 }
 
 } // namespace

@@ -225,6 +225,26 @@ TEST_P(SdlRendererTest, TextTexturesGrowWithTextAndLines) {
     EXPECT_EQ(r.renderText(style, "a\nb\nc\nd")->getSize().height, 50.0f);
 }
 
+TEST_P(SdlRendererTest, DenseOutputsGetSharperTextOfTheSameDesignSize) {
+    if (!std::filesystem::exists(kTestFont)) {
+        GTEST_SKIP() << "no test font";
+    }
+    TextStyle style;
+    style.fontFile = kTestFont;
+    style.fontSize = 40.0f;
+    Size normal;
+    {
+        OPEN_OR_SKIP(target, 640, 1136);
+        normal = target->renderer().renderText(style, "Best score\n1234")->getSize();
+    }
+    OPEN_OR_SKIP(target, 1280, 2272);
+    const Size dense = target->renderer().renderText(style, "Best score\n1234")->getSize();
+    EXPECT_NEAR(dense.width, normal.width, normal.width * 0.05f);
+    EXPECT_NEAR(dense.height, normal.height, normal.height * 0.05f);
+    style.boxWidth = 300.0f;
+    EXPECT_EQ(target->renderer().renderText(style, "a")->getSize().width, 300.0f);
+}
+
 TEST_P(SdlRendererTest, LinesAlignWithinTheBlock) {
     if (!std::filesystem::exists(kTestFont)) {
         GTEST_SKIP() << "no test font";

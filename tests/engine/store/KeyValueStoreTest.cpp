@@ -6,6 +6,8 @@
 #include "engine/store/memory/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -170,7 +172,7 @@ TEST_F(SqliteStore, FailedFlushWritesNothingLogsOnceAndRetries) {
 TEST_F(SqliteStore, KeepsTablesOfOthersAndValuesOfUnknownTypeUntilWritten) {
     {
         SqliteProbe probe(file());
-        probe.exec("create table kv(key TEXT PRIMARY KEY, value);"
+        probe.exec("create table kv(KEY text primary key, Value);"
                    "create table leaderboard(score INTEGER);"
                    "insert into leaderboard values(37);"
                    "insert into kv values('real', 1.5), ('blob', x'00'), ('n', 7)");
@@ -276,26 +278,51 @@ TEST_F(SqliteStore, UnopenableFileLeavesAMemoryStoreAndOneLogLine) {
     EXPECT_EQ(log.countContaining("without saving"), 1);
 }
 
-TEST_F(SqliteStore, ReadOnlyFolderKeepsPlaying) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the superuser";
+// Runs in a forked child that cannot write the folder: as the superuser it drops to an
+// unprivileged user, since permissions do not bind the superuser. Exits 0 when all held.
+[[noreturn]] void openInReadOnlyFolder(const std::filesystem::path& file) {
+    const auto fail = [](const char* what) {
+        std::fprintf(stderr, "%s\n", what);
+        std::_Exit(1);
+    };
+    if (geteuid() == 0 && setuid(65534) != 0) {
+        fail("cannot drop privileges");
     }
+    LogCapture log;
+    auto store = engine::sqlite::KeyValueStore::open(file);
+    if (store->isPersistent()) {
+        fail("a read-only folder was taken for writable");
+    }
+    if (store->getInteger("kept", -1) != 1) {
+        fail("the saved value was not read");
+    }
+    store->setInteger("kept", 2);
+    store->flush();
+    store->flush();
+    if (store->getInteger("kept", -1) != 2) {
+        fail("a set was lost");
+    }
+    if (log.lines().size() != 1 ||
+        log.lines().front().find("with the saved values") == std::string::npos) {
+        fail("expected one line saying the game plays on with the saved values");
+    }
+    std::_Exit(0);
+}
+
+TEST_F(SqliteStore, ReadOnlyFolderIsReadAndTheGamePlaysOn) {
     {
         auto store = open();
         store->setInteger("kept", 1);
         store->flush();
     }
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
-    std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
-    LogCapture log;
-    auto store = open();
-    store->setInteger("kept", 2);
-    store->flush();
-    store->flush();
-    EXPECT_EQ(store->getInteger("kept", -1), 2);
-    EXPECT_LE(log.lines().size(), 2u);
-    EXPECT_GE(log.lines().size(), 1u);
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir.path(), perms::owner_read | perms::owner_exec |
+                                                 perms::group_read | perms::group_exec |
+                                                 perms::others_read | perms::others_exec);
+    EXPECT_EXIT(openInReadOnlyFolder(file()), ::testing::ExitedWithCode(0), "");
+    std::filesystem::permissions(dir.path(), perms::owner_all);
+    SqliteProbe probe(file());
+    EXPECT_EQ(probe.rows("select value from kv where key = 'kept'"), std::vector<std::string>{"1"});
 }
 
 } // namespace

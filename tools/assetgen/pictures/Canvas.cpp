@@ -1,10 +1,15 @@
 #include "Canvas.h"
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <png.h>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace assetgen {
 
@@ -73,8 +78,52 @@ bool Canvas::touchesBorder() const {
 }
 
 void Canvas::writePng(const std::filesystem::path& path) const {
+    // Written with libpng rather than Cairo so every file keeps its alpha channel (Cairo drops
+    // it from opaque pictures) and gets the strongest compression.
     cairo_surface_flush(surface_);
-    if (cairo_surface_write_to_png(surface_, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width_) * height_ * 4);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, data + y * stride + x * 4, 4);
+            const unsigned alpha = pixel >> 24;
+            unsigned char* out = rgba.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+            // Cairo stores premultiplied colour; PNG wants it straight.
+            for (int c = 0; c < 3; ++c) {
+                const unsigned premultiplied = (pixel >> (16 - 8 * c)) & 0xffu;
+                out[c] = alpha == 0 ? 0
+                                    : static_cast<unsigned char>(std::min(
+                                          255u, (premultiplied * 255u + alpha / 2) / alpha));
+            }
+            out[3] = static_cast<unsigned char>(alpha);
+        }
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    // libpng reports errors by long-jumping back here; only plain data lives in this frame.
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_compression_level(png, 9);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_),
+                     8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height_; ++y) {
+            png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width_ * 4);
+        }
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    written = (std::fclose(file) == 0) && written;
+    if (!written) {
         throw std::runtime_error("cannot write " + path.string());
     }
 }

@@ -1,5 +1,5 @@
 // Canvas: one Cairo ARGB32 image surface with its drawing context, owned together (RAII), and
-// written out as PNG. One surface pixel is one design point. Depends on Cairo.
+// written out as RGBA PNG. One surface pixel is one design point. Depends on Cairo, libpng.
 #pragma once
 
 #include <cairo.h>

@@ -12,14 +12,14 @@
 namespace assetgen {
 namespace {
 
-constexpr double kSheetWidth = 1540;
+constexpr double kSheetWidth = 1620;
 constexpr double kMockScale = 0.5;
 constexpr double kDesignW = 640;
 constexpr double kDesignH = 1136;
 constexpr Rgb kTitleGreen = rgb255(150, 175, 31);
 constexpr Rgb kShareBlue = rgb255(109, 124, 234);
 constexpr Rgb kWhite = gray(1.0);
-constexpr double kSkinPictureSize = 96;
+constexpr double kSkinPictureSize = 128;
 
 // A copy of the picture multiplied by the tint, the way the game's renderer colours a sprite.
 Canvas tinted(const Canvas& source, Rgb tint) {
@@ -305,10 +305,11 @@ Canvas ContactSheet::render() const {
     setColor(cr, rgb255(30, 6, 26));
     cairo_paint(cr);
     label(cr, 20, 44, 34, "ZUNDRA  generated assets", kTitleGreen, false);
+    const double mockStep = kDesignW * kMockScale + 20;
     drawStartScreen(cr, 20, 64);
-    drawRunScreen(cr, 20 + 340, 64);
-    drawGalleryScreen(cr, 20 + 680, 64);
-    label(cr, 1040, 120, 18,
+    drawRunScreen(cr, 20 + mockStep, 64);
+    drawGalleryScreen(cr, 20 + 2 * mockStep, 64);
+    label(cr, 20 + 3 * mockStep + 20, 120, 18,
           "left to right: start screen, a run at\nlevel 7 with glows, the skin gallery\n"
           "(mock-ups composed from the pictures\nat half size)",
           gray(0.8), false);

@@ -28,16 +28,22 @@ void play(cairo_t* cr) {
 }
 
 void retry(cairo_t* cr) {
-    strokeStyle(cr, 0.13);
-    cairo_arc(cr, 0.0, 0.0, 0.32, -0.30 * kPi, 1.45 * kPi);
+    // A clockwise ring open at the top, its head at the upper-left end pointing into the gap.
+    constexpr double radius = 0.3;
+    const double start = -0.5 * kPi + 0.45;
+    const double end = 1.5 * kPi - 0.55;
+    strokeStyle(cr, 0.12);
+    cairo_arc(cr, 0.0, 0.0, radius, start, end);
     cairo_stroke(cr);
-    // Arrow head at the open end of the ring, pointing along the turn.
-    const double a = -0.30 * kPi;
-    const double x = 0.32 * std::cos(a);
-    const double y = 0.32 * std::sin(a);
-    cairo_move_to(cr, x + 0.20, y - 0.02);
-    cairo_line_to(cr, x - 0.06, y - 0.20);
-    cairo_line_to(cr, x - 0.04, y + 0.14);
+    const double px = radius * std::cos(end);
+    const double py = radius * std::sin(end);
+    const double tx = -std::sin(end);
+    const double ty = std::cos(end);
+    const double nx = std::cos(end);
+    const double ny = std::sin(end);
+    cairo_move_to(cr, px + tx * 0.2, py + ty * 0.2);
+    cairo_line_to(cr, px - tx * 0.04 + nx * 0.16, py - ty * 0.04 + ny * 0.16);
+    cairo_line_to(cr, px - tx * 0.04 - nx * 0.16, py - ty * 0.04 - ny * 0.16);
     cairo_close_path(cr);
     strokeStyle(cr, 0.05);
     cairo_fill_preserve(cr);

@@ -804,7 +804,7 @@ Canvas SkinPainter::paintAt(double gridScale) const {
     Canvas canvas(kSkinSize, kSkinSize);
     cairo_t* cr = canvas.cr();
     // Parts are laid out on a 64-point grid with the soles at y 62.4; that grid is enlarged
-    // and placed so the soles rest 25 points below the picture's centre, which is where the
+    // and placed so the soles rest 23 points below the picture's centre, which is where the
     // game puts the top of the platform the player lands on.
     cairo_translate(cr, kSkinSize / 2.0, kSkinSize / 2.0 + kSoleBelowCentre);
     cairo_scale(cr, gridScale, gridScale);

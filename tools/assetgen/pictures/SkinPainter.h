@@ -1,8 +1,8 @@
-// SkinPainter: draws one character skin of 96 x 96 points from its SkinSpec. The game tints the
+// SkinPainter: draws one character skin of 128 x 128 points from its SkinSpec. The game tints the
 // whole picture with a palette colour, so the body is white, secondary parts are light or mid
 // grey and the outline and face are near black: each skin stays itself under any tint. The
-// soles sit 25 points below the centre: the game lands the player's centre 35 points above a
-// platform's centre, 10 above the platform's top.
+// soles sit 23 points below the centre: the game lands the player's centre 35 points above a
+// platform's centre, 12 above the top of the 24-point platform.
 // Depends on Cairo.
 #pragma once
 
@@ -11,10 +11,10 @@
 
 namespace assetgen {
 
-inline constexpr int kSkinSize = 96;
-inline constexpr double kSoleBelowCentre = 25.0;
-inline constexpr double kGridScale = 1.25;
-inline constexpr double kSmallestGridScale = 1.0;
+inline constexpr int kSkinSize = 128;
+inline constexpr double kSoleBelowCentre = 23.0;
+inline constexpr double kGridScale = 1.55;
+inline constexpr double kSmallestGridScale = 1.2;
 
 class SkinPainter {
 public:

@@ -118,7 +118,7 @@ Canvas drawSelector() {
     setColor(cr, gray(1.0));
     cairo_stroke(cr);
     // A floor shadow under the hopping skin.
-    ellipse(cr, s / 2, s / 2 + 26, 28, 6);
+    ellipse(cr, s / 2, s / 2 + 24, 28, 6);
     setColor(cr, gray(0.0), 0.28);
     cairo_fill(cr);
     return canvas;

@@ -91,21 +91,22 @@ Canvas drawPlayerFrame() {
 }
 
 Canvas drawPlatform() {
-    // 120 x 20: 40 points of air between neighbours 160 apart, well inside the landing test's
-    // 22-point tolerance; a light lip under a white top reads as a slab under any tint.
+    // 120 x 24: 40 points of air between neighbours 160 apart, so the landing test's 22-point
+    // tolerance never reaches a neighbour; a grey lip under a white top reads as a slab under
+    // any tint.
     constexpr double w = 120;
-    constexpr double h = 20;
+    constexpr double h = 24;
     Canvas canvas(static_cast<int>(w), static_cast<int>(h));
     cairo_t* cr = canvas.cr();
-    roundedRect(cr, 1, 2, w - 2, h - 3, 9);
+    roundedRect(cr, 1, 2, w - 2, h - 3, 10);
     setColor(cr, gray(0.70));
     cairo_fill(cr);
-    roundedRect(cr, 1, 1, w - 2, h - 7, 8);
+    roundedRect(cr, 1, 1, w - 2, h - 8, 9);
     setColor(cr, gray(1.0));
     cairo_fill(cr);
     // A row of small studs along the lip gives the slab a crafted, toy-like edge.
     for (int i = 0; i < 5; ++i) {
-        circle(cr, 24 + i * 18, h - 4.5, 1.6);
+        circle(cr, 24 + i * 18, h - 4.5, 1.8);
     }
     setColor(cr, gray(0.52));
     cairo_fill(cr);

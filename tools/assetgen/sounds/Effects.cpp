@@ -40,7 +40,7 @@ void addChime(Mono& out, double start, double frequency, double gain) {
         const double t = timeOf(i - first);
         double sum = 0.0;
         for (int p = 0; p < 5; ++p) {
-            sum += amps[p] * envelope(t, 0.0015, decays[p]) *
+            sum += amps[p] * envelope(t, 0.003, decays[p]) *
                    std::sin(kTwoPi * frequency * ratios[p] * t);
         }
         out[i] += static_cast<float>(gain * sum);

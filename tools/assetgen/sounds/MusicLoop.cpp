@@ -53,8 +53,8 @@ Mono voice(double frequency, double seconds, double attack, double release,
 // A soft saw: harmonics falling faster than 1/n, for pads without buzz.
 std::vector<Partial> warmSaw() {
     std::vector<Partial> out;
-    for (int n = 1; n <= 8; ++n) {
-        out.push_back({static_cast<double>(n), 1.0 / std::pow(n, 1.6)});
+    for (int n = 1; n <= 10; ++n) {
+        out.push_back({static_cast<double>(n), 1.0 / std::pow(n, 1.45)});
     }
     return out;
 }
@@ -133,7 +133,8 @@ void MusicLoop::bass() {
 }
 
 void MusicLoop::arpeggios() {
-    const std::vector<Partial> tine{{1, 1.0}, {2, 0.32}, {3, 0.12}, {4.02, 0.05}};
+    const std::vector<Partial> tine{{1, 1.0},     {2, 0.32},    {3, 0.12},
+                                    {4.02, 0.06}, {6.03, 0.03}, {8.1, 0.015}};
     Noise choice(71);
     const int shapes[3][8] = {
         {0, 1, 2, 3, 2, 1, 2, 3}, {0, 2, 1, 3, 0, 2, 3, 1}, {3, 2, 1, 0, 1, 2, 3, 2}};
@@ -192,7 +193,7 @@ void MusicLoop::percussion() {
     // Quiet shaker on the off-beats and a soft kick, only under the middle section, so the
     // game's own beat stays the clearest pulse.
     Noise noise(97);
-    Biquad air = Biquad::highPass(7500, 0.7);
+    Biquad air = Biquad::highPass(6000, 0.7);
     Mono shaker(samplesFor(0.06));
     for (std::size_t i = 0; i < shaker.size(); ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
@@ -209,7 +210,7 @@ void MusicLoop::percussion() {
     }
     for (int bar = 8; bar < 16; ++bar) {
         for (int e = 0; e < 8; ++e) {
-            const float accent = (e % 2 == 1) ? 0.05f : 0.022f;
+            const float accent = (e % 2 == 1) ? 0.13f : 0.05f;
             placeNote(shaker, bar * 4.0 + e * 0.5, accent, (e % 4 == 1) ? 0.3f : -0.2f, false);
         }
         placeNote(kick, bar * 4.0, 0.22f, 0.0f, false);

@@ -1,0 +1,214 @@
+#include "gameplay/AutoPlayer.h"
+
+#include "engine/platform/InputEvent.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <cstdio>
+
+namespace {
+
+// A touch id no mouse or finger of the platform layer uses.
+constexpr int kTouchId = 97;
+constexpr float kLandingReach = 22.0f;
+constexpr double kFullRange = 4294967296.0; // 2^32, the generator's range
+
+const char* endName(Game::RunEnd end) {
+    switch (end) {
+    case Game::RunEnd::WrongColor:
+        return "wrong-color";
+    case Game::RunEnd::Miss:
+        return "miss";
+    case Game::RunEnd::None:
+        break;
+    }
+    return "none";
+}
+
+} // namespace
+
+AutoPlayer::AutoPlayer(double skill, int runs, std::uint32_t seed, ResultSink sink)
+    : skill_(skill), runs_(runs), random_(seed), sink_(std::move(sink)),
+      clock_(engine::Node::create()) {
+    if (!sink_) {
+        sink_ = [](const RunResult& result) {
+            std::printf("%s\n", toJson(result).c_str());
+            std::fflush(stdout);
+        };
+    }
+}
+
+AutoPlayer::~AutoPlayer() {
+    engine::Director::getInstance()->getActionManager().unscheduleAllForTarget(clock_.get());
+}
+
+std::string AutoPlayer::toJson(const RunResult& result) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  R"({"run":%d,"score":%d,"level":%d,"platforms":%d,"stars":%d,"end":"%s"})",
+                  result.run, result.score, result.level, result.platforms, result.stars,
+                  endName(result.end));
+    return line;
+}
+
+void AutoPlayer::start() {
+    stopped_ = false;
+    scheduleLook();
+}
+
+double AutoPlayer::now() {
+    return engine::Director::getInstance()->getActionManager().now();
+}
+
+void AutoPlayer::scheduleLook() {
+    // The clock node is in no scene, so its call is never paused by a scene change.
+    engine::Director::getInstance()->getActionManager().scheduleOnce(
+        clock_.get(), [this] { look(); }, kLookInterval, false);
+}
+
+Game* AutoPlayer::runningGame() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    // During a fade the new scene is not the running one yet: wait for it.
+    if (scene == nullptr || scene->getKind() != "Scene" || director->hasPendingScene()) {
+        return nullptr;
+    }
+    for (const engine::RefPtr<engine::Node>& child : scene->getChildren()) {
+        if (auto* game = dynamic_cast<Game*>(child.get())) {
+            return game;
+        }
+    }
+    return nullptr;
+}
+
+void AutoPlayer::look() {
+    if (stopped_) {
+        return;
+    }
+    Game* game = runningGame();
+    if (game != game_) {
+        meetGame(game);
+    }
+    if (game != nullptr) {
+        playRun(*game);
+    }
+    if (stopped_) {
+        return;
+    }
+    if (game != nullptr) {
+        recordPlatforms(*game);
+    }
+    scheduleLook();
+}
+
+void AutoPlayer::meetGame(Game* game) {
+    game_ = game;
+    metAt_ = now();
+    settledLanding_ = -1.0;
+    startPressed_ = false;
+    reported_ = false;
+    retryPressed_ = false;
+    sightings_.clear();
+}
+
+void AutoPlayer::playRun(Game& game) {
+    const double time = now();
+    if (!game.isStarted()) {
+        if (!startPressed_ && time - metAt_ >= kStartDelay) {
+            startPressed_ = true;
+            press(game.getStartButton());
+        }
+        return;
+    }
+    if (!game.isGameOver()) {
+        const double landing = game.getHopLandingTime();
+        if (landing != settledLanding_ && landing - time <= kDecisionLead) {
+            settleColor(game, landing);
+        }
+        return;
+    }
+    if (!reported_) {
+        finishRun(game);
+        return;
+    }
+    if (!retryPressed_ && time - overAt_ >= kRetryDelay) {
+        retryPressed_ = true;
+        press(game.getRetryButton());
+    }
+}
+
+void AutoPlayer::settleColor(Game& game, double landingTime) {
+    settledLanding_ = landingTime;
+    const int current = game.getPlayer()->getTag();
+    const int right = colorUnderAtLanding(game, landingTime);
+    const auto draw = static_cast<std::uint32_t>(random_());
+    int color = right > 0 ? right : current;
+    if (static_cast<double>(draw) >= skill_ * kFullRange) {
+        const int base = right > 0 ? right : current;
+        // One of the three other colors: base + 1, + 2 or + 3, wrapping 4 round to 1.
+        color = (base + static_cast<int>(draw % 3)) % 4 + 1;
+    }
+    if (color != current) {
+        press(game.getColorButton(color));
+    }
+}
+
+// The color of the first platform, oldest first, that will be under the character when it lands,
+// with the reach the game allows; 0 when none will be.
+int AutoPlayer::colorUnderAtLanding(const Game& game, double landingTime) const {
+    const double time = now();
+    const float px = game.getPlayer()->getPositionX();
+    for (const engine::RefPtr<engine::Sprite>& platform : game.getPlatforms()) {
+        const auto seen = sightings_.find(platform.get());
+        if (seen == sightings_.end() || seen->second.time >= time) {
+            continue; // too new to know its speed; never the one landed on
+        }
+        const double speed =
+            (platform->getPositionX() - seen->second.x) / (time - seen->second.time);
+        const auto shift = static_cast<float>(speed * (landingTime - time));
+        const engine::Rect box = platform->getBoundingBox();
+        const float left = box.getMinX() + shift;
+        const float right = left + box.size.width;
+        const auto inside = [left, right](float x) { return left < x && x < right; };
+        if (inside(px) || inside(px - kLandingReach) || inside(px + kLandingReach)) {
+            return platform->getTag() % 10;
+        }
+    }
+    return 0;
+}
+
+void AutoPlayer::finishRun(Game& game) {
+    reported_ = true;
+    overAt_ = now();
+    finishedRuns_ += 1;
+    sink_(RunResult{finishedRuns_, game.getScore(), game.getLevel(), game.getRunPlatformCount(),
+                    game.getRunStarsTaken(), game.getRunEnd()});
+    if (runs_ > 0 && finishedRuns_ >= runs_) {
+        stopped_ = true;
+        engine::Director::getInstance()->end();
+    }
+}
+
+void AutoPlayer::recordPlatforms(const Game& game) {
+    const double time = now();
+    std::unordered_map<const engine::Node*, Sighting> fresh;
+    for (const engine::RefPtr<engine::Sprite>& platform : game.getPlatforms()) {
+        fresh[platform.get()] = Sighting{platform->getPositionX(), time};
+    }
+    sightings_.swap(fresh);
+}
+
+void AutoPlayer::press(engine::Node* button) {
+    if (button == nullptr) {
+        return;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    engine::InputEvent touch;
+    touch.touchId = kTouchId;
+    touch.location = button->getWorldPosition();
+    touch.type = engine::InputEventType::TouchBegan;
+    director->getEventDispatcher().dispatch(touch, scene);
+    touch.type = engine::InputEventType::TouchEnded;
+    director->getEventDispatcher().dispatch(touch, scene);
+}

@@ -1,0 +1,90 @@
+// AutoPlayer: a built-in player for demos, soaks and tests. It watches the running Game scene as
+// a player would (where the platforms are and how fast they come, when the character will land)
+// and presses the color of the platform it will land on, through the menu like a touch, with a
+// chosen skill: each landing it draws once from a generator of its own, and presses the right
+// color with probability `skill`, else a wrong one. It presses start and retry, reports each
+// finished run, and ends the Director after the asked number of runs.
+// It acts only at exact game times (timed calls on a node of its own that lives across scenes),
+// so its runs do not depend on the frame rate; it never draws from the game's generator.
+// Frame thread only. Depends on the engine scene graph and the Game scene's read-only views.
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+#include "gameplay/Game.h"
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <unordered_map>
+
+class AutoPlayer {
+public:
+    struct RunResult {
+        int run = 0;
+        int score = 0;
+        int level = 0;
+        int platforms = 0; // spawned in the run
+        int stars = 0;     // taken in the run
+        Game::RunEnd end = Game::RunEnd::None;
+        bool operator==(const RunResult&) const = default;
+    };
+    using ResultSink = std::function<void(const RunResult&)>;
+
+    // How often it looks at the game, and how long before a landing it settles the color.
+    static constexpr double kLookInterval = 0.01;
+    static constexpr double kDecisionLead = 0.1;
+    // Pauses before pressing start on a fresh start screen and retry on the game-over screen.
+    static constexpr double kStartDelay = 1.0;
+    static constexpr double kRetryDelay = 1.0;
+
+    // skill 0..1; runs 0 plays on for ever. Results go to the sink (default: one JSON line each on
+    // standard output). Nothing happens until start().
+    AutoPlayer(double skill, int runs, std::uint32_t seed, ResultSink sink = {});
+    ~AutoPlayer();
+    AutoPlayer(const AutoPlayer&) = delete;
+    AutoPlayer& operator=(const AutoPlayer&) = delete;
+
+    // Begins looking at the game from the Director's current game time.
+    void start();
+    int finishedRuns() const { return finishedRuns_; }
+
+    // {"run":1,"score":37,"level":7,"platforms":52,"stars":6,"end":"wrong-color"}
+    static std::string toJson(const RunResult& result);
+
+private:
+    struct Sighting {
+        float x = 0.0f;
+        double time = 0.0;
+    };
+
+    void look();
+    void scheduleLook();
+    void meetGame(Game* game);
+    void playRun(Game& game);
+    void settleColor(Game& game, double landingTime);
+    int colorUnderAtLanding(const Game& game, double landingTime) const;
+    void finishRun(Game& game);
+    void recordPlatforms(const Game& game);
+    void press(engine::Node* button);
+    static Game* runningGame();
+    static double now();
+
+    double skill_;
+    int runs_;
+    std::mt19937 random_;
+    ResultSink sink_;
+    engine::RefPtr<engine::Node> clock_;
+
+    Game* game_ = nullptr; // the Game scene being played, compared only, never kept alive
+    double metAt_ = 0.0;
+    double overAt_ = 0.0;
+    double settledLanding_ = -1.0;
+    bool startPressed_ = false;
+    bool reported_ = false;
+    bool retryPressed_ = false;
+    int finishedRuns_ = 0;
+    bool stopped_ = false;
+    std::unordered_map<const engine::Node*, Sighting> sightings_;
+};

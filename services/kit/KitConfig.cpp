@@ -1,0 +1,72 @@
+#include "services/kit/KitConfig.h"
+
+#include "engine/base/Log.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kit {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+KitConfig KitConfig::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str());
+}
+
+KitConfig KitConfig::parse(std::string_view text) {
+    KitConfig config;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++lineNumber;
+        if (const auto comment = line.find('#'); comment != std::string_view::npos) {
+            line = line.substr(0, comment);
+        }
+        line = trimmed(line);
+        if (line.empty()) {
+            continue;
+        }
+        const auto equals = line.find('=');
+        const std::string_view key =
+            equals == std::string_view::npos ? std::string_view{} : trimmed(line.substr(0, equals));
+        const std::string_view value = equals == std::string_view::npos
+                                           ? std::string_view{}
+                                           : trimmed(line.substr(equals + 1));
+        if (key.find('.') == std::string_view::npos || value.empty()) {
+            engine::Log::error("kit", "kit configuration: line " + std::to_string(lineNumber) +
+                                          " is not 'service.name = identifier'; skipped");
+            continue;
+        }
+        config.entries_[std::string(key)] = std::string(value);
+    }
+    return config;
+}
+
+std::string KitConfig::identifier(std::string_view service, std::string_view name) const {
+    std::string key(service);
+    key += '.';
+    key += name;
+    const auto found = entries_.find(key);
+    return found == entries_.end() ? std::string(name) : found->second;
+}
+
+} // namespace kit

@@ -1,0 +1,28 @@
+// KitConfig: the kit's configuration file, which maps the game's names (placements, leaderboard,
+// achievements) to the services' own identifiers. One entry a line, "service.name = identifier";
+// "#" starts a comment; blank lines are skipped. A missing file is an empty configuration, and a
+// name without an entry is its own identifier. Identifiers are never logged: a bad line is
+// reported by its number only. Depends on the standard library and the engine log.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+class KitConfig {
+public:
+    static KitConfig load(const std::filesystem::path& file);
+    static KitConfig parse(std::string_view text);
+
+    // The service's identifier for a game name, e.g. ("admob", "gameover").
+    std::string identifier(std::string_view service, std::string_view name) const;
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    std::map<std::string, std::string, std::less<>> entries_;
+};
+
+} // namespace kit

@@ -1,0 +1,82 @@
+// KitOverlay: what the offline kit shows above the game: the banner band, one modal card at a time
+// (an ad card with a close button, the rewarded-video stand-in with its countdown, the
+// leaderboard panel) and the achievement toast. It is a node that lives in the running scene at a
+// very high z and moves itself into the next scene when its scene leaves, keeping its timers. While
+// a modal card is up it swallows every touch and key, so the game underneath takes no input; its
+// own close button (also Escape) closes the card. Frame thread only.
+// Depends on the engine scene graph (Node, LayerColor, Label, Menu, MenuItem) and the Director.
+#pragma once
+
+#include "engine/action/ActionManager.h"
+#include "engine/base/Vec2.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
+#include "services/kit/OfflineRecords.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class KitOverlay : public engine::Node {
+public:
+    static constexpr int kZOrder = 1 << 20;
+    static constexpr double kVideoSeconds = 5.0;
+    static constexpr double kToastSeconds = 2.5;
+    static constexpr float kBannerHeight = 96.0f;
+
+    static KitOverlay* create();
+    ~KitOverlay() override;
+    std::string_view getKind() const override { return "KitOverlay"; }
+
+    // Puts the overlay into the running scene (the incoming one during a transition).
+    void attach();
+    // Takes the overlay out of the scene graph for good, closing everything without callbacks.
+    void detach();
+
+    void showBanner(const std::string& placement);
+    // A full-screen ad card; onClose runs when the player closes it.
+    void showAdCard(const std::string& placement, std::function<void()> onClose);
+    // The rewarded-video stand-in: after kVideoSeconds it closes by itself and onEnd(true) runs;
+    // the close button before that ends it with onEnd(false).
+    void showVideo(const std::string& network, std::function<void(bool watched)> onEnd);
+    void showLeaderboard(const std::vector<LeaderboardEntry>& entries);
+    void showToast(const std::string& title, const std::string& text);
+
+    bool isBannerShown() const { return banner_ != nullptr; }
+    bool isModalShown() const { return modal_ != nullptr; }
+    bool isVideoShown() const { return static_cast<bool>(videoEnd_); }
+    // Where the close button of a modal card sits, in design points.
+    static engine::Vec2 closeButtonPosition();
+    // Closes the modal card as its close button would.
+    void pressClose();
+
+    void onEnter() override;
+    void onExitTransitionDidStart() override;
+    void onExit() override;
+
+protected:
+    KitOverlay() = default;
+
+private:
+    void followRunningScene();
+    void openModal(const std::string& name, const std::string& title, const std::string& body);
+    void closeModal();
+    void tickVideo(int secondsLeft);
+    void finishVideo(bool watched);
+
+    engine::Node* banner_ = nullptr;
+    engine::Node* modal_ = nullptr;
+    engine::Node* toast_ = nullptr;
+    engine::Label* countdown_ = nullptr;
+    std::function<void()> onClose_;
+    std::function<void(bool)> videoEnd_;
+    engine::TimerId videoTimer_ = 0;
+    std::vector<engine::ListenerId> listeners_;
+    bool moving_ = false;
+    bool detached_ = false;
+};
+
+} // namespace kit

@@ -1,0 +1,225 @@
+#include "services/kit/OfflineKit.h"
+
+#include "engine/base/MainThreadQueue.h"
+
+namespace kit {
+
+namespace {
+
+constexpr const char* kVungle = "vungle";
+constexpr const char* kAdColony = "adcolony";
+constexpr const char* kChartboost = "chartboost";
+
+bool endsWith(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail.data(), tail.size()) == 0;
+}
+
+} // namespace
+
+OfflineKit::OfflineKit(Settings settings)
+    : settings_(std::move(settings)), config_(KitConfig::load(settings_.configFile)),
+      analytics_(settings_.dataFolder / "analytics.jsonl"),
+      self_(std::make_shared<const OfflineKit*>(this)) {
+    for (const std::string& network : settings_.readyVideos) {
+        if (network == kVungle || network == kAdColony || network == kChartboost) {
+            readyVideos_.insert(network);
+        }
+    }
+}
+
+OfflineKit::~OfflineKit() {
+    events_.waitIdle();
+    if (overlay_) {
+        overlay_->detach();
+    }
+}
+
+KitOverlay& OfflineKit::overlay() {
+    if (!overlay_) {
+        overlay_ = KitOverlay::create();
+    }
+    return *overlay_;
+}
+
+AdColonyAdInfo OfflineKit::adColonyInfo(const std::string& zone, bool shown) {
+    return AdColonyAdInfo{"offline video", shown, zone};
+}
+
+void OfflineKit::doFlurryLogEvent(const std::string& event, const EventParameters& parameters) {
+    analytics_.append(event, parameters);
+}
+
+void OfflineKit::doPlayGamesSignIn() {
+    deliver([this] {
+        if (PlayGamesListener* listener = playGamesListener()) {
+            listener->onConnectionStatusChanged(kSignedIn);
+        }
+    });
+}
+
+void OfflineKit::doPlayGamesSubmitScore(const std::string& leaderboard, int score) {
+    const bool best = records_.submitScore(config_.identifier("playgames", leaderboard), score);
+    deliver([this, leaderboard, score, best] {
+        if (PlayGamesListener* listener = playGamesListener()) {
+            listener->onScoreSubmitted(leaderboard, score, best, best, best);
+        }
+    });
+}
+
+void OfflineKit::doPlayGamesShowLeaderboard(const std::string& leaderboard) {
+    overlay().showLeaderboard(
+        records_.bestScores(config_.identifier("playgames", leaderboard), 10));
+}
+
+void OfflineKit::doPlayGamesUnlockAchievement(const std::string& achievement) {
+    const bool newly = records_.unlock(config_.identifier("playgames", achievement));
+    if (newly) {
+        overlay().showToast("ACHIEVEMENT UNLOCKED", achievement);
+    }
+    deliver([this, achievement, newly] {
+        if (PlayGamesListener* listener = playGamesListener()) {
+            listener->onAchievementUnlocked(achievement, newly);
+        }
+    });
+}
+
+void OfflineKit::doAdmobCache(const std::string& placement) {
+    cachedPlacements_.insert(placement);
+}
+
+void OfflineKit::doAdmobShow(const std::string& placement) {
+    // As AdMob does, a placement that was never loaded shows nothing.
+    if (!cachedPlacements_.contains(placement)) {
+        return;
+    }
+    if (endsWith(placement, "banner")) {
+        overlay().showBanner(placement);
+    } else {
+        overlay().showAdCard(placement, {});
+    }
+}
+
+void OfflineKit::doVungleInit() {
+    if (isReady(kVungle)) {
+        deliver([this] {
+            if (VungleListener* listener = vungleListener()) {
+                listener->onVungleCacheAvailable();
+            }
+        });
+    }
+}
+
+bool OfflineKit::doVungleIsCacheAvailable() {
+    return isReady(kVungle);
+}
+
+void OfflineKit::doVunglePlayAd(const std::string& placement) {
+    if (!isReady(kVungle)) {
+        return;
+    }
+    deliver([this] {
+        if (VungleListener* listener = vungleListener()) {
+            listener->onVungleStarted();
+        }
+    });
+    overlay().showVideo("Vungle", [this, placement](bool watched) {
+        deliver([this, placement, watched] {
+            VungleListener* listener = vungleListener();
+            if (listener == nullptr) {
+                return;
+            }
+            if (watched) {
+                listener->onVungleAdViewed(true);
+                listener->onVungleAdReward(placement);
+            }
+            listener->onVungleFinished();
+        });
+    });
+}
+
+void OfflineKit::doAdColonyInit() {
+    const bool available = isReady(kAdColony);
+    deliver([this, available] {
+        if (AdColonyListener* listener = adColonyListener()) {
+            listener->onAdColonyChange(adColonyInfo("v4vc", false), available);
+        }
+    });
+}
+
+AdColonyZoneStatus OfflineKit::doAdColonyGetStatus(const std::string& /*zone*/) {
+    return isReady(kAdColony) ? AdColonyZoneStatus::Active : AdColonyZoneStatus::Off;
+}
+
+void OfflineKit::doAdColonyShow(const std::string& zone) {
+    if (!isReady(kAdColony)) {
+        return;
+    }
+    deliver([this, zone] {
+        if (AdColonyListener* listener = adColonyListener()) {
+            listener->onAdColonyStarted(adColonyInfo(zone, true));
+        }
+    });
+    overlay().showVideo("AdColony", [this, zone](bool watched) {
+        deliver([this, zone, watched] {
+            AdColonyListener* listener = adColonyListener();
+            if (listener == nullptr) {
+                return;
+            }
+            const AdColonyAdInfo info = adColonyInfo(zone, true);
+            if (watched) {
+                listener->onAdColonyReward(info, "stars", kVideoReward, true);
+            }
+            listener->onAdColonyFinished(info);
+        });
+    });
+}
+
+bool OfflineKit::doChartboostHasAd(const std::string& /*location*/) {
+    return isReady(kChartboost);
+}
+
+void OfflineKit::doChartboostShow(const std::string& location) {
+    if (!isReady(kChartboost)) {
+        return;
+    }
+    // Chartboost asks its listener first, on its own thread; the card opens on the frame thread.
+    deliver([this, location, alive = std::weak_ptr<const OfflineKit*>(self_)] {
+        ChartboostListener* listener = chartboostListener();
+        if (listener != nullptr && !listener->onChartboostShouldDisplay(location)) {
+            return;
+        }
+        engine::MainThreadQueue::getInstance().post([this, location, alive] {
+            if (alive.expired()) {
+                return;
+            }
+            overlay().showVideo("Chartboost", [this, location](bool watched) {
+                deliver([this, location, watched] {
+                    ChartboostListener* target = chartboostListener();
+                    if (target == nullptr) {
+                        return;
+                    }
+                    if (watched) {
+                        target->onChartboostReward(location, kVideoReward);
+                    }
+                    target->onChartboostClose(location);
+                });
+            });
+        });
+        if (listener != nullptr) {
+            listener->onChartboostDisplay(location);
+        }
+    });
+}
+
+void OfflineKit::doChartboostCacheVideo() {
+    if (isReady(kChartboost)) {
+        deliver([this] {
+            if (ChartboostListener* listener = chartboostListener()) {
+                listener->onChartboostCached("Default");
+            }
+        });
+    }
+}
+
+} // namespace kit

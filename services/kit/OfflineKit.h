@@ -1,0 +1,89 @@
+// OfflineKit: the default kit, which plays every service locally. The leaderboard and the
+// achievements are kept in save.db (OfflineRecords) and shown in-game: the leaderboard panel and
+// an achievement toast. Analytics events are appended to analytics.jsonl in the data folder. Ad
+// placements appear as stand-in cards above the running scene (KitOverlay): a placement whose
+// name ends in "banner" as the banner band, any other as a full-screen card with a close button;
+// a placement shows only once it was cached. A rewarded video is a 5 s stand-in card with a
+// countdown and a close button; watched to the end it sends that network's reward events in the
+// network's order, closed early only its close event. Which networks have a video ready comes
+// from the settings (--videos). Every event is delivered on the kit's own thread, as a real SDK
+// would. Requests: frame thread only. Depends on Kit, KitConfig, KitOverlay, OfflineRecords,
+// AnalyticsLog, EventThread and the engine's main-thread queue.
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "services/kit/AnalyticsLog.h"
+#include "services/kit/EventThread.h"
+#include "services/kit/Kit.h"
+#include "services/kit/KitConfig.h"
+#include "services/kit/KitOverlay.h"
+#include "services/kit/OfflineRecords.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class OfflineKit final : public Kit {
+public:
+    struct Settings {
+        // Where analytics.jsonl is written.
+        std::filesystem::path dataFolder;
+        // Networks with a video ready: "vungle", "adcolony", "chartboost"; "none" or empty: none.
+        std::vector<std::string> readyVideos{"vungle", "adcolony", "chartboost"};
+        // The kit configuration; a missing file is an empty one.
+        std::filesystem::path configFile;
+    };
+
+    static constexpr int kSignedIn = 1;
+    static constexpr int kVideoReward = 30;
+
+    explicit OfflineKit(Settings settings);
+    ~OfflineKit() override;
+
+    // The overlay, created on first use.
+    KitOverlay& overlay();
+    // Blocks until every event posted so far has been delivered (tests).
+    void waitForEvents() { events_.waitIdle(); }
+    const OfflineRecords& records() const { return records_; }
+
+protected:
+    void doFlurryLogEvent(const std::string& event, const EventParameters& parameters) override;
+    void doPlayGamesSignIn() override;
+    void doPlayGamesSubmitScore(const std::string& leaderboard, int score) override;
+    void doPlayGamesShowLeaderboard(const std::string& leaderboard) override;
+    void doPlayGamesUnlockAchievement(const std::string& achievement) override;
+    void doAdmobCache(const std::string& placement) override;
+    void doAdmobShow(const std::string& placement) override;
+    void doVungleInit() override;
+    bool doVungleIsCacheAvailable() override;
+    void doVunglePlayAd(const std::string& placement) override;
+    void doAdColonyInit() override;
+    AdColonyZoneStatus doAdColonyGetStatus(const std::string& zone) override;
+    void doAdColonyShow(const std::string& zone) override;
+    bool doChartboostHasAd(const std::string& location) override;
+    void doChartboostShow(const std::string& location) override;
+    void doChartboostCacheVideo() override;
+
+private:
+    bool isReady(const std::string& network) const { return readyVideos_.contains(network); }
+    void deliver(std::function<void()> event) { events_.post(std::move(event)); }
+    static AdColonyAdInfo adColonyInfo(const std::string& zone, bool shown);
+
+    Settings settings_;
+    std::set<std::string> readyVideos_;
+    KitConfig config_;
+    AnalyticsLog analytics_;
+    OfflineRecords records_;
+    std::set<std::string> cachedPlacements_;
+    engine::RefPtr<KitOverlay> overlay_;
+    // Lets a call posted back to the frame thread know the kit still exists.
+    std::shared_ptr<const OfflineKit*> self_;
+    // Last: destroyed first, so no event runs on a half-destroyed kit.
+    EventThread events_;
+};
+
+} // namespace kit

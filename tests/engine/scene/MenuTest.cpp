@@ -1,0 +1,232 @@
+#include "engine/scene/Menu.h"
+
+#include "SceneFixture.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/MenuItemLabel.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// An image button that acts the moment it is pressed, as the game's color buttons do.
+class PressDownItem : public MenuItemImage {
+public:
+    static PressDownItem* create(std::vector<std::string>* log, std::string name) {
+        auto* item = new PressDownItem(log, std::move(name));
+        return finishCreate(item, item->initWithFiles("btn.png", "btn.png", {}, {}));
+    }
+    void selected() override {
+        MenuItemImage::selected();
+        if (isEnabled()) {
+            log_->push_back("down:" + name_);
+        }
+    }
+
+private:
+    PressDownItem(std::vector<std::string>* log, std::string name)
+        : log_(log), name_(std::move(name)) {}
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+class MenuTest : public testing::SceneFixture {
+protected:
+    // A 64 x 64 button centred at `at` that logs its release.
+    MenuItemImage* button(Menu* menu, const std::string& name, Vec2 at) {
+        MenuItemImage* item = MenuItemImage::create(
+            "btn.png", "btn-pressed.png", [this, name](MenuItem*) { log.push_back("up:" + name); });
+        item->setPosition(at);
+        menu->addChild(item);
+        return item;
+    }
+    Menu* addMenu(int z = 0) {
+        Menu* menu = Menu::create();
+        scene->addChild(menu, z);
+        return menu;
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(MenuTest, PressSlideLeaveAndRelease) {
+    Menu* menu = addMenu();
+    MenuItemImage* a = button(menu, "a", {100, 100});
+    MenuItemImage* b = button(menu, "b", {300, 100});
+    down({100, 100});
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_TRUE(a->getSelectedImage()->isVisible());
+    EXPECT_FALSE(a->getNormalImage()->isVisible());
+    move({300, 110}); // onto b
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_TRUE(b->isSelected());
+    move({500, 500}); // off every button
+    EXPECT_FALSE(b->isSelected());
+    up({500, 500});
+    EXPECT_TRUE(log.empty());
+    down({300, 100});
+    up({310, 90});
+    EXPECT_EQ(log, (std::vector<std::string>{"up:b"}));
+    EXPECT_FALSE(b->isSelected());
+}
+
+TEST_F(MenuTest, PressDownItemFiresOnEverySelectionAndNothingOnRelease) {
+    Menu* menu = addMenu();
+    PressDownItem* red = PressDownItem::create(&log, "red");
+    red->setPosition(100, 100);
+    menu->addChild(red);
+    PressDownItem* blue = PressDownItem::create(&log, "blue");
+    blue->setPosition(300, 100);
+    menu->addChild(blue);
+    down({100, 100});
+    move({300, 100});
+    up({300, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"down:red", "down:blue"}));
+}
+
+TEST_F(MenuTest, ASecondFingerIsRefusedUntilTheFirstLifts) {
+    Menu* menu = addMenu();
+    PressDownItem* red = PressDownItem::create(&log, "red");
+    red->setPosition(100, 100);
+    menu->addChild(red);
+    PressDownItem* blue = PressDownItem::create(&log, "blue");
+    blue->setPosition(300, 100);
+    menu->addChild(blue);
+    down({100, 100}, 0);
+    down({300, 100}, 1);
+    up({300, 100}, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"down:red"}));
+    EXPECT_FALSE(blue->isSelected());
+    up({100, 100}, 0);
+    down({300, 100}, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"down:red", "down:blue"}));
+}
+
+TEST_F(MenuTest, HiddenDisabledAndHiddenParentItemsAreNotHit) {
+    Menu* menu = addMenu();
+    MenuItemImage* hidden = button(menu, "hidden", {100, 100});
+    hidden->setVisible(false);
+    MenuItemImage* disabled = button(menu, "disabled", {300, 100});
+    disabled->setEnabled(false);
+    EXPECT_TRUE(disabled->getDisabledImage()->isVisible());
+    Menu* hiddenMenu = addMenu();
+    button(hiddenMenu, "inHiddenMenu", {500, 100});
+    hiddenMenu->setVisible(false);
+    for (const Vec2 at : {Vec2(100, 100), Vec2(300, 100), Vec2(500, 100)}) {
+        down(at);
+        up(at);
+    }
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MenuTest, HitTestUsesTheWorldBoundingBox) {
+    Menu* menu = addMenu();
+    menu->setPosition(0, 50); // as a lifted menu
+    MenuItemImage* item = button(menu, "a", {100, 100});
+    item->setScale(2.0f);
+    down({100 + 60, 150 + 60}); // inside the scaled box, outside the unscaled one
+    up({100 + 60, 150 + 60});
+    down({100, 100 - 40}); // below it once the menu is lifted
+    up({100, 100 - 40});
+    EXPECT_EQ(log, (std::vector<std::string>{"up:a"}));
+}
+
+TEST_F(MenuTest, MenusNeverSwallowTouches) {
+    Menu* back = addMenu(1);
+    Menu* front = addMenu(2);
+    button(back, "back", {100, 100});
+    button(front, "front", {100, 100});
+    down({100, 100});
+    up({100, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"up:front", "up:back"}));
+}
+
+TEST_F(MenuTest, CancelOnMoveDropsTheTouchAtAnyMovement) {
+    Menu* grid = addMenu();
+    grid->setCancelOnMove(true);
+    MenuItemImage* cell = button(grid, "cell", {100, 100});
+    down({100, 100});
+    EXPECT_TRUE(cell->isSelected());
+    move({100, 101});
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_FALSE(grid->isTracking());
+    move({100, 100});
+    up({100, 100});
+    EXPECT_TRUE(log.empty());
+    down({100, 100}); // a still tap still works
+    up({100, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"up:cell"}));
+}
+
+TEST_F(MenuTest, KeysPressAndReleaseLikeATouch) {
+    Menu* menu = addMenu();
+    PressDownItem* red = PressDownItem::create(&log, "red");
+    red->setPosition(100, 100);
+    menu->addChild(red);
+    MenuItemImage* start = button(menu, "start", {300, 100});
+    MenuItemImage* retry = button(menu, "retry", {300, -1000}); // off screen
+    menu->bindKey(KeyCode::D, red);
+    menu->bindKey(KeyCode::Space, retry);
+    menu->bindKey(KeyCode::Space, start);
+    key(InputEventType::KeyDown, KeyCode::D);
+    EXPECT_EQ(log, (std::vector<std::string>{"down:red"}));
+    key(InputEventType::KeyDown, KeyCode::Space); // one press at a time
+    key(InputEventType::KeyUp, KeyCode::Space);
+    key(InputEventType::KeyUp, KeyCode::D);
+    key(InputEventType::KeyDown, KeyCode::Space); // the start button, the one on screen
+    EXPECT_TRUE(start->isSelected());
+    start->setEnabled(false); // disabled before the release: nothing fires
+    key(InputEventType::KeyUp, KeyCode::Space);
+    start->setEnabled(true);
+    key(InputEventType::KeyDown, KeyCode::Space);
+    key(InputEventType::KeyUp, KeyCode::Space);
+    EXPECT_EQ(log, (std::vector<std::string>{"down:red", "up:start"}));
+}
+
+TEST_F(MenuTest, AReleaseCallbackMayRemoveItsOwnItemOrMenu) {
+    Menu* menu = addMenu();
+    MenuItemImage* item = MenuItemImage::create("btn.png", "btn.png", [menu](MenuItem* sender) {
+        sender->removeFromParent();
+        menu->removeFromParent();
+    });
+    item->setPosition(100, 100);
+    menu->addChild(item);
+    down({100, 100});
+    up({100, 100});
+    frame(0.1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    down({100, 100}); // no listener left behind
+    up({100, 100});
+}
+
+TEST_F(MenuTest, LabelItemsGrowWhilePressed) {
+    Menu* menu = addMenu();
+    MenuItemLabel* item = MenuItemLabel::create(Label::createWithTTF("PLAY", "arial.ttf", 20),
+                                                [this](MenuItem*) { log.push_back("play"); });
+    item->setPosition(200, 200);
+    menu->addChild(item);
+    EXPECT_EQ(item->getContentSize(), Size(40, 20));
+    down({200, 200});
+    EXPECT_FLOAT_EQ(item->getLabel()->getScale(), MenuItemLabel::kPressedScale);
+    up({200, 200});
+    EXPECT_FLOAT_EQ(item->getLabel()->getScale(), 1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"play"}));
+}
+
+TEST_F(MenuTest, PressedPictureKeepsItsOwnOpacityUnderTheItemTint) {
+    Menu* menu = addMenu();
+    MenuItemImage* item = button(menu, "a", {100, 100});
+    item->getSelectedImage()->setOpacity(125);
+    item->setColor(Color3B(208, 200, 177));
+    down({100, 100});
+    frame(0.0, true);
+    ASSERT_EQ(view.renderer.calls.size(), 1u);
+    EXPECT_EQ(view.renderer.calls[0].what, "btn-pressed.png");
+    EXPECT_EQ(view.renderer.calls[0].color, Color4B(208, 200, 177, 125));
+    up({100, 100});
+}
+
+} // namespace
+} // namespace engine
