@@ -9,6 +9,7 @@
 #include "engine/scene/TransitionFade.h"
 #include "engine/scene/View.h"
 #include "services/ServicesBridge.h"
+#include "services/kit/OfflineKit.h"
 
 namespace {
 constexpr const char* kLogTag = "GameApp";
@@ -29,6 +30,7 @@ void GameApp::initGLContextAttrs() {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
+    installServicesKit();
     engine::Director* director = engine::Director::getInstance();
     if (director->getOpenGLView() == nullptr) {
         if (engine::View* view = engine::WindowView::create("velastrim")) {
@@ -47,7 +49,28 @@ bool GameApp::applicationDidFinishLaunching() {
     ServicesBridge::initializeServices();
     ServicesBridge::signIn();
     ServicesBridge::cacheAdmobAds();
+    startAutoPlayer();
     return true;
+}
+
+// The offline kit plays every service locally; the networks with a video ready come from
+// --videos, and real identifiers, if any, from a kit.conf in the data folder.
+void GameApp::installServicesKit() {
+    kit::OfflineKit::Settings settings;
+    settings.dataFolder = getDataFolder();
+    settings.readyVideos = commandLine_.videos;
+    settings.configFile = getDataFolder() / "kit.conf";
+    ServicesBridge::installKit(std::make_unique<kit::OfflineKit>(std::move(settings)));
+}
+
+void GameApp::startAutoPlayer() {
+    if (!commandLine_.autoplaySkill) {
+        return;
+    }
+    const auto seed = static_cast<std::uint32_t>(commandLine_.run.seed.value_or(0));
+    autoPlayer_ =
+        std::make_unique<AutoPlayer>(*commandLine_.autoplaySkill, commandLine_.runs, seed);
+    autoPlayer_->start();
 }
 
 void GameApp::applicationDidEnterBackground() {

@@ -5,6 +5,9 @@
 
 #include "app/CommandLine.h"
 #include "engine/platform/Application.h"
+#include "gameplay/AutoPlayer.h"
+
+#include <memory>
 
 class GameApp : public engine::Application {
 public:
@@ -17,5 +20,9 @@ public:
     void applicationWillEnterForeground() override;
 
 private:
+    void installServicesKit();
+    void startAutoPlayer();
+
     CommandLine commandLine_;
+    std::unique_ptr<AutoPlayer> autoPlayer_;
 };
