@@ -1,0 +1,181 @@
+// Game: the scene on which the game is played. The start screen, the run and the game-over screen
+// are three states of this one layer; it moves between them by sliding its buttons, never by
+// changing scenes. One Game serves one run; retry makes a fresh one.
+//
+// The class is split over several sources by subject: GameScene.cpp (construction and layout),
+// GameRun.cpp (start, beat loop, levels, game over, retry), GameTrack.cpp (platforms),
+// GameHops.cpp (hops and the landing judgement), GameColor.cpp (color swap), GameStars.cpp (star
+// pick-up and the video reward), GameEffects.cpp, GameAnimations.cpp (slides, tutorial, beat clap)
+// and GameNavigation.cpp (buttons that leave the run).
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "gameplay/eMenuItemImage.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SoundManager;
+
+class Game : public engine::Layer {
+public:
+    static engine::Scene* createScene();
+    static Game* create();
+
+    ~Game() override;
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    // Life of a run (GameRun.cpp).
+    void startGame();
+    void loopCall();
+    void levelUpCheck();
+    void gameOver();
+    void hiscoreCheck();
+    void retry();
+
+    // Platform track (GameTrack.cpp).
+    void spawnPlatform();
+    void spawnDottedLine();
+
+    // Hops and landing (GameHops.cpp).
+    void playerFirstHop();
+    void playerHop();
+    void playerHighHop();
+    void playerRandomJumpAnim();
+    void landingCheck();
+
+    // Color swap (GameColor.cpp).
+    void swapColor(int colorIndex);
+    void playerSwapColorEFX(int colorIndex);
+
+    // Stars within a run (GameStars.cpp).
+    void animateGetStar(int amount);
+    void watchVideoForFreeStar();
+    void videoCompleted();
+    void getVideoFreeStars();
+    void animateStarPop(engine::Vec2 position);
+    void updateStarByOne();
+    void checkAndAnimateHAsAffordableUnlock();
+
+    // Visual effects (GameEffects.cpp).
+    void platformBurstEFX(engine::Vec2 position, int colorIndex);
+    void platformHighBeamEFX(engine::Vec2 position);
+    void animateStarPulse();
+    void spawnBGStar();
+    void spawnFGStar();
+    void animateGameOverBurst();
+    void animateNewHiscoreNotif();
+    void popText(engine::Vec2 position, const std::string& text);
+
+    // Screen animations and tutorial (GameAnimations.cpp).
+    void animateStartUI();
+    void animateGameOverUI();
+    void spawnTutorialText();
+    void playClapSFX();
+
+    // Navigation and outside pages (GameNavigation.cpp).
+    void gotoUnlockables();
+    void gotoSettings();
+    void openRanking();
+    void openMoreGames();
+    void openFBPage();
+    void shareResult();
+
+    // Read-only views for the built-in player, tests and tools.
+    bool isStarted() const { return started; }
+    bool isGameOver() const { return gameIsOver; }
+    int getScore() const { return score; }
+    int getLevel() const { return level; }
+    engine::Sprite* getPlayer() const { return player; }
+    const std::vector<engine::RefPtr<engine::Sprite>>& getPlatforms() const { return platforms; }
+    eMenuItemImage* getColorButton(int colorIndex) const;
+    engine::MenuItemImage* getStartButton() const { return startButton; }
+    engine::MenuItemImage* getRetryButton() const { return retryButton; }
+
+    // The engine tag of the star scroll action, so a taken star stops scrolling.
+    static constexpr int kStarScrollTag = 9987;
+
+private:
+    Game() = default;
+
+    void buildLabels();
+    void buildBackground();
+    void buildPlayer();
+    void buildButtons();
+    void buildStarCounter();
+    void installRewardHooks();
+    void bindKeys();
+    engine::MenuItemImage* addButton(const std::string& picture, engine::Vec2 position);
+
+    // Layout terms: O, S and C of the visible area, read afresh from the engine each time.
+    static engine::Vec2 visibleOrigin();
+    static engine::Size visibleSize();
+    static engine::Vec2 visibleCenter();
+
+    // The landed-platform clean-up and the end-of-track callback of a platform.
+    void clearPlatformDecorations(engine::Sprite* platform);
+    void removePlatform(engine::Sprite* platform);
+    void starPickupTest();
+
+    // Run state.
+    int32_t score = 0;
+    int32_t level = 0;
+    int32_t previousLevel = 0;
+    bool started = false;
+    bool gameIsOver = false;
+    bool newBestShown = false;
+    int32_t videoProvider = 0;
+    bool videoWatched = false;
+
+    // Timing.
+    float scrollDistance = 0.0f;
+    float travelTime = 0.0f;
+    float beatInterval = 0.0f;
+
+    // Track bookkeeping.
+    int32_t lastPlatformColor = 0;
+    int32_t platformRowToggle = 0;
+    int32_t hopSideToggle = 0;
+    int32_t loopPlatformCount = 0;
+    int32_t runPlatformCount = 0;
+    int32_t starCountdown = 0;
+
+    // Collections, each holding a counted reference to its nodes.
+    std::vector<engine::RefPtr<engine::Sprite>> platforms;
+    std::vector<engine::RefPtr<engine::Sprite>> backgroundStars;
+    std::vector<engine::RefPtr<engine::Sprite>> platformGlows;
+
+    // Nodes and other references; the scene graph owns the nodes.
+    SoundManager* soundManager = nullptr;
+    engine::Sprite* background = nullptr;
+    engine::Sprite* backgroundOverlay = nullptr;
+    engine::Sprite* player = nullptr;
+    std::string skinImageName;
+    engine::Sprite* pickupStar = nullptr;
+    engine::Label* titleLabel = nullptr;
+    engine::Label* bestScoreLabel = nullptr;
+    engine::Label* starCountLabel = nullptr;
+    engine::Sprite* starIcon = nullptr;
+    engine::Menu* menu = nullptr;
+    std::array<eMenuItemImage*, 4> colorButtons{};
+    engine::MenuItemImage* startButton = nullptr;
+    engine::MenuItemImage* retryButton = nullptr;
+    engine::MenuItemImage* videoButton = nullptr;
+    engine::MenuItemImage* rankingButton = nullptr;
+    engine::MenuItemImage* unlockablesButton = nullptr;
+    engine::MenuItemImage* likeButton = nullptr;
+    engine::MenuItemImage* settingsButton = nullptr;
+    engine::MenuItemImage* moreGamesButton = nullptr;
+    engine::MenuItemImage* shareButton = nullptr;
+};
