@@ -14,7 +14,10 @@
 #include "engine/scene/Director.h"
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
+#include "services/AdColonyEventHandler.h"
+#include "services/ChartboostEventHandler.h"
 #include "services/ServicesBridge.h"
+#include "services/VungleEventHandler.h"
 
 #include <cstdio>
 
@@ -250,14 +253,14 @@ void Game::installRewardHooks() {
         }
     };
     DataManager* data = DataManager::getInstance();
-    data->getVungleHandler().rewardCallback = completedThenGrant;
-    data->getAdColonyHandler().rewardCallback = completedThenGrant;
-    data->getChartboostHandler().rewardCallback = [self] {
+    data->vungleHandler().rewardCallback = completedThenGrant;
+    data->adColonyHandler().rewardCallback = completedThenGrant;
+    data->chartboostHandler().rewardCallback = [self] {
         if (Game* game = self.get()) {
             game->videoCompleted();
         }
     };
-    data->getChartboostHandler().closeCallback = [self] {
+    data->chartboostHandler().closeCallback = [self] {
         if (Game* game = self.get()) {
             game->getVideoFreeStars();
         }
