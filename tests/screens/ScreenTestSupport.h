@@ -1,6 +1,7 @@
 // Test support for the gallery and settings: a headless view (so pictures and labels have their
 // sizes), a fresh memory store and a silent audio backend that records effects, and helpers that
-// drive the Director frame by frame with touches in design points.
+// drive the Director frame by frame with touches in design points. A recording kit stands behind
+// the services so tests read back what the screens asked for.
 #pragma once
 
 #include "data/DataManager.h"
@@ -13,6 +14,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/store/KeyValueStore.h"
+#include "services/ServicesBridge.h"
+#include "services/kit/RecordingKit.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,6 +36,9 @@ protected:
         view_ = engine::HeadlessView::make();
         ASSERT_NE(view_, nullptr);
         director()->setOpenGLView(view_.get());
+        auto recording = std::make_unique<kit::RecordingKit>();
+        kit_ = recording.get();
+        ServicesBridge::installKit(std::move(recording));
         data()->loadData();
     }
 
@@ -41,6 +47,7 @@ protected:
         director()->setOpenGLView(nullptr);
         view_.reset();
         engine::AudioEngine::install(nullptr);
+        ServicesBridge::installKit(nullptr);
     }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
@@ -155,6 +162,10 @@ protected:
         EXPECT_EQ(actual.b, expected.b);
     }
 
+    // The service requests since the last clear, as the kit logs them.
+    const std::vector<std::string>& requests() const { return kit_->requests(); }
+
     std::unique_ptr<engine::HeadlessView> view_;
+    kit::RecordingKit* kit_ = nullptr;
     engine::null::AudioEngine* audio_ = nullptr;
 };

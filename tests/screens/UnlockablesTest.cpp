@@ -7,6 +7,7 @@
 #include "engine/scene/ScrollView.h"
 #include "gameplay/Game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -41,6 +42,7 @@ protected:
         show(Unlockables::createScene());
         Unlockables* gallery = runningLayer<Unlockables>();
         audio_->clearPlayedEffects();
+        kit_->clearRequests();
         return gallery;
     }
 
@@ -229,6 +231,9 @@ TEST_F(UnlockablesTest, BuyingASkinSpendsItsPriceWearsItAndSavesAtOnce) {
     EXPECT_EQ(gallery->getGridMenu()->getChildrenCount(), 39u);
     EXPECT_EQ(countSpritesWithFile(gallery->getGridLayer(), "player-1.png"), 1);
 
+    EXPECT_EQ(requests(), (std::vector<std::string>{"flurry log UNLOCK_COUNTS UNLOCK_COUNTS=2",
+                                                    "playgames unlock skin1"}));
+
     // Saved: a fresh load sees the purchase.
     data()->starBalance = -5;
     data()->loadData();
@@ -236,6 +241,30 @@ TEST_F(UnlockablesTest, BuyingASkinSpendsItsPriceWearsItAndSavesAtOnce) {
     EXPECT_EQ(data()->selectedSkin, 1);
     EXPECT_EQ(data()->skinStates[0], 0);
     EXPECT_EQ(data()->skinStates[1], 1);
+}
+
+TEST_F(UnlockablesTest, TheHouseAdIsCachedAtCreationAndAskedForOneAndAHalfSecondsAfterEntry) {
+    data()->gamesPlayed = 4;
+    data()->saveData();
+    kit_->clearRequests();
+    engine::Scene* scene = Unlockables::createScene();
+    EXPECT_EQ(requests(), std::vector<std::string>{"admob cache housead"});
+    show(scene);
+    advance(1.4);
+    EXPECT_EQ(requests().size(), 1u);
+    advance(0.2);
+    EXPECT_EQ(requests(), (std::vector<std::string>{"admob cache housead", "admob show housead"}));
+}
+
+TEST_F(UnlockablesTest, CompletingTheSetOfSevenSendsShenlong) {
+    Unlockables* gallery = open(300, {11, 13, 17, 23, 29, 31});
+    tap(cellOnScreen(gallery, 0));
+    EXPECT_TRUE(requests().empty());
+    gallery->getScrollView()->setContentOffset({0, 0}, false);
+    tap(cellOnScreen(gallery, 37));
+    EXPECT_EQ(data()->skinStates[37], 1);
+    EXPECT_EQ(requests(), (std::vector<std::string>{"flurry log UNLOCK_COUNTS UNLOCK_COUNTS=8",
+                                                    "playgames unlock shenlong"}));
 }
 
 TEST_F(UnlockablesTest, ThePriceExactlyLeavesDoubleZero) {
@@ -359,11 +388,17 @@ TEST_F(UnlockablesTest, OwnedSkinsHopInPlaceEveryBeat) {
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin->getLocalZOrder(), 1);
     EXPECT_EQ(gallery->getGridMenu()->getLocalZOrder(), 2);
-    advance(0.4);
-    EXPECT_GT(skin->getPositionY(), 2828.0f + 20.0f);
-    advance(0.4);
-    EXPECT_NEAR(skin->getPositionY(), 2828.0f, 3.0f);
-    EXPECT_NEAR(skin->getPositionX(), 140.0f, 0.01f);
+    float lowest = skin->getPositionY();
+    float highest = lowest;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        lowest = std::min(lowest, skin->getPositionY());
+        highest = std::max(highest, skin->getPositionY());
+        EXPECT_FLOAT_EQ(skin->getPositionX(), 140.0f);
+    }
+    EXPECT_NEAR(lowest, 2828.0f, 1.0f);
+    EXPECT_NEAR(highest, 2828.0f + 25.0f, 0.5f);
+    EXPECT_GE(lowest, 2828.0f - 0.01f);
 }
 
 TEST_F(UnlockablesTest, TheHomeButtonLeavesForAGameSceneWithTheButtonSound) {
@@ -383,10 +418,12 @@ TEST_F(UnlockablesTest, EscapePressesTheHomeButton) {
 
 TEST_F(UnlockablesTest, TheHomeButtonNeverPressesACellScrolledUnderIt) {
     Unlockables* gallery = open(300);
-    // Row 1 (skin 3 at x 140) scrolled up under the home button.
+    // Row 1 scrolled up under the home button, whose right part covers the left of skin 3's cell.
     gallery->getScrollView()->setContentOffset({0, 1061 - 2648}, false);
-    ASSERT_EQ(gallery->getGridMenu()->itemAt({75, 1061}), cellButton(gallery, 3));
-    tap({75, 1061});
+    const engine::Vec2 overlap{115, 1061};
+    ASSERT_EQ(gallery->getGridMenu()->itemAt(overlap), cellButton(gallery, 3));
+    ASSERT_TRUE(gallery->getHomeButton()->hitTest(overlap));
+    tap(overlap);
     advance(0.6);
     EXPECT_EQ(data()->skinStates[3], -1);
     EXPECT_EQ(data()->starBalance, 300);
