@@ -17,6 +17,6 @@ inline constexpr std::string_view kPrivacyPolicyUrl = "https://velastrim.example
 inline constexpr std::string_view kDeveloperName = "Ilse Varga";
 inline constexpr std::string_view kStudioName = "Velastrim Studio";
 inline constexpr std::string_view kStudioWebAddress = "velastrim.example";
-inline constexpr std::string_view kSupportEmail = "support@velastrim.example";
+inline constexpr std::string_view kSupportEmail = "help@velastrim.example";
 
 } // namespace studio
