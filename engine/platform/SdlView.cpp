@@ -72,11 +72,6 @@ void SdlView::updateMapping() {
                       ShowAllViewport(renderer_->getDesignSize(), renderer_->queryOutputSize()));
 }
 
-Vec2 SdlView::windowToDesign(Vec2 window) {
-    updateMapping();
-    return input_.windowToDesign(window);
-}
-
 void SdlView::onEvent(const SDL_Event&) {}
 
 void SdlView::pollEvents(std::vector<InputEvent>& out) {

@@ -37,8 +37,6 @@ public:
 
     SdlRenderer& getSdlRenderer();
     SDL_Window* getWindow() const { return window_.get(); }
-    // Window coordinates (as SDL events give them) to design points.
-    Vec2 windowToDesign(Vec2 window);
     // True when presenting waits for the display's refresh.
     bool hasVsync() const;
 

@@ -167,8 +167,9 @@ std::shared_ptr<Texture> SdlRenderer::renderText(const TextStyle& style, const s
         return nullptr;
     }
     // Text is rasterised at the output's density when that is finer than the design grid (high-DPI,
-    // large full screens), so it stays sharp; its size is still given in design points.
-    const float density = std::max(1.0f, viewport_.getScale());
+    // large full screens), so it stays sharp; its size is still given in design points. Quarter
+    // steps bound the fonts a window being resized opens.
+    const float density = std::max(1.0f, std::ceil(viewport_.getScale() * 4.0f) / 4.0f);
     TTF_Font* font = fonts_.get(style.fontFile, std::max(1, roundToInt(style.fontSize * density)));
     if (font == nullptr) {
         return textPlaceholder(style, utf8);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <sstream>
 #include <stdexcept>
 
@@ -63,7 +64,7 @@ void place(cairo_t* cr, const Canvas& picture, const Placement& p) {
     const Canvas colored = tinted(picture, p.tint);
     cairo_save(cr);
     cairo_translate(cr, p.x, kDesignH - p.y);
-    cairo_rotate(cr, p.rotation * 3.14159265358979 / 180.0);
+    cairo_rotate(cr, p.rotation * std::numbers::pi / 180.0);
     cairo_scale(cr, p.scaleX, p.scaleY);
     cairo_set_source_surface(cr, colored.surface(), -picture.width() * p.anchorX,
                              -picture.height() * (1.0 - p.anchorY));

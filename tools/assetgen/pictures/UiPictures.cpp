@@ -2,6 +2,8 @@
 
 #include "Paint.h"
 
+#include <numbers>
+
 namespace assetgen {
 namespace {
 
@@ -85,25 +87,38 @@ Canvas drawVideoButton() {
 
 Canvas drawUnlocker() {
     // 100 x 150: the price label is centred at (50, 75) of this picture; a padlock above it and
-    // a star below it say "locked, costs stars".
+    // a star below it say "locked, costs stars". Three-digit prices are wider than the card, so
+    // its border leaves off where the price is and the digits never cross a line.
     constexpr double w = 100;
     constexpr double h = 150;
+    constexpr Rgb cardFill = rgb255(84, 26, 78);
     Canvas canvas(static_cast<int>(w), static_cast<int>(h));
     cairo_t* cr = canvas.cr();
     roundedRect(cr, 3, 3, w - 6, h - 6, 20);
-    fillPreserveStroke(cr, rgb255(84, 26, 78), rgb255(126, 58, 118), 4);
+    setColor(cr, cardFill);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, 44);
+    cairo_rectangle(cr, 0, 106, w, h - 106);
+    cairo_clip(cr);
+    roundedRect(cr, 3, 3, w - 6, h - 6, 20);
+    setColor(cr, rgb255(126, 58, 118));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
     // Padlock.
     const Rgb lockColor = rgb255(178, 128, 172);
     cairo_set_line_width(cr, 5);
     setColor(cr, lockColor);
-    cairo_arc(cr, w / 2, 24, 9, 3.14159265, 0);
+    cairo_arc(cr, w / 2, 20, 8, std::numbers::pi, 0);
     cairo_stroke(cr);
-    roundedRect(cr, w / 2 - 15, 23, 30, 20, 5);
+    roundedRect(cr, w / 2 - 14, 19, 28, 19, 5);
     cairo_fill(cr);
-    circle(cr, w / 2, 32, 3.2);
-    setColor(cr, rgb255(84, 26, 78));
+    circle(cr, w / 2, 27.5, 3);
+    setColor(cr, cardFill);
     cairo_fill(cr);
-    roundStar(cr, w / 2, h - 26, 15, 7.5);
+    roundStar(cr, w / 2, h - 24, 14, 7);
     fillPreserveStroke(cr, rgb255(255, 206, 72), rgb255(214, 128, 24), 2.5);
     return canvas;
 }

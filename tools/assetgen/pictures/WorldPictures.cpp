@@ -125,7 +125,7 @@ Canvas drawPlatformGlow() {
 
 Canvas drawDottedLine() {
     // Made at the low platform row (design y 668) and centred there, so canvas row
-    // (1336 - y) is design height y: a column of dots from the floor up to a flag at y 900.
+    // (1336 - y) is design height y: a column of dots from the floor up to a flag at y 930.
     constexpr int w = 48;
     constexpr int h = 1336;
     constexpr double axis = w / 2.0;
