@@ -52,9 +52,15 @@ void Node::addChild(Node* child, int localZOrder) {
     if (child == nullptr) {
         return;
     }
-    if (child->parent_ != nullptr || child == this) {
+    if (child->parent_ != nullptr) {
         Log::error("scene", "a node can have only one parent; addChild ignored");
         return;
+    }
+    for (const Node* ancestor = this; ancestor != nullptr; ancestor = ancestor->parent_) {
+        if (ancestor == child) {
+            Log::error("scene", "a node cannot hold its own ancestor; addChild ignored");
+            return;
+        }
     }
     insertChild(child, localZOrder);
 }

@@ -102,6 +102,10 @@ TEST_F(NodeTest, LookupAndRemoval) {
     scene->addChild(other);
     other->addChild(a);
     EXPECT_EQ(a->getParent(), scene.get());
+    // Nor can it hold itself or an ancestor: the tree would loop.
+    a->addChild(a);
+    a->addChild(scene.get());
+    EXPECT_EQ(a->getChildrenCount(), 0u);
     scene->removeAllChildren();
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(a->getNumberOfRunningActions(), 0);
