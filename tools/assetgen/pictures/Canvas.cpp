@@ -54,6 +54,52 @@ void Canvas::destroy() {
     }
 }
 
+namespace {
+
+// Gives fully transparent pixels next to drawn ones the colour of their drawn neighbours. A
+// renderer that filters straight-alpha textures mixes a sprite's edge with the colour of the
+// clear pixels around it; black there would draw a dark rim around every scaled or rotated
+// sprite. Two passes cover the reach of bilinear filtering.
+void bleedColourIntoClearPixels(std::vector<unsigned char>& rgba, int width, int height) {
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    // Weight of each pixel's colour: its coverage when drawn, 1 once bled, 0 while clear.
+    std::vector<unsigned> weight(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        weight[i] = rgba[i * 4 + 3];
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<unsigned> nextWeight = weight;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * width + x;
+                if (weight[at] != 0) {
+                    continue;
+                }
+                unsigned sum[3] = {0, 0, 0};
+                unsigned total = 0;
+                for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny) {
+                    for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx) {
+                        const std::size_t n = static_cast<std::size_t>(ny) * width + nx;
+                        for (int c = 0; c < 3; ++c) {
+                            sum[c] += rgba[n * 4 + c] * weight[n];
+                        }
+                        total += weight[n];
+                    }
+                }
+                if (total > 0) {
+                    for (int c = 0; c < 3; ++c) {
+                        rgba[at * 4 + c] = static_cast<unsigned char>(sum[c] / total);
+                    }
+                    nextWeight[at] = 1;
+                }
+            }
+        }
+        weight.swap(nextWeight);
+    }
+}
+
+} // namespace
+
 bool Canvas::touchesBorder() const {
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
@@ -100,6 +146,7 @@ void Canvas::writePng(const std::filesystem::path& path) const {
             out[3] = static_cast<unsigned char>(alpha);
         }
     }
+    bleedColourIntoClearPixels(rgba, width_, height_);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         throw std::runtime_error("cannot write " + path.string());
