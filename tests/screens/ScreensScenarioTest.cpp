@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 // Design points of the Game scene's start screen and of the screens' own buttons.
 constexpr char kGalleryButton[] = "235 180";
 constexpr char kSettingsButton[] = "405 180";
+// The game-over screen's video button.
+constexpr char kVideoButton[] = "520 338";
 // The gallery opens at the top: row 0 at y 748.
 constexpr char kSkinOneCell[] = "320 748";
 
@@ -181,6 +183,23 @@ TEST_F(ScreensScenarioTest, BuyingSkinOneWithThirtyStarsWearsItOnTheNextGameScen
     DataManager& data = loadSave();
     EXPECT_EQ(data.starBalance, 20);
     EXPECT_EQ(data.selectedSkin, 1);
+}
+
+// The whole road: a run that ends at once, a watched video on the game-over screen (the offline
+// kit's stand-in ends with its reward), then the gallery.
+TEST_F(ScreensScenarioTest, ThirtyStarsFromAWatchedVideoBuySkinOne) {
+    ASSERT_EQ(play(std::string("2.5 key space\n12.0 tap ") + kVideoButton + "\n22.0 tap " +
+                   kGalleryButton + "\n24.0 tap " + kSkinOneCell + "\n24.5 dump " +
+                   dumpPath("bought") + "\n24.6 key escape\n26.0 dump " + dumpPath("game") +
+                   "\n26.1 quit\n"),
+              0)
+        << log();
+    const DumpValue bought = dump("bought");
+    EXPECT_EQ(labelAt(bought, 50, 951), "20");
+    EXPECT_EQ(labelAt(bought, 590, 951), "02 / 39");
+    EXPECT_EQ(wornSkin(dump("game")), "player-1.png");
+    EXPECT_NE(log().find("kit: playgames unlock skin1"), std::string::npos);
+    EXPECT_EQ(loadSave().starBalance, 20);
 }
 
 TEST_F(ScreensScenarioTest, OneStarTooFewShowsAnArrowPerTapEachGoneAfterItsTime) {
