@@ -23,24 +23,59 @@ private:
     RefPtr<FiniteTimeAction> inner_;
 };
 
-#define ZUNDRA_DECLARE_EASE(Name)                                                                  \
-    class Name : public ActionEase {                                                               \
-    public:                                                                                        \
-        static Name* create(FiniteTimeAction* inner);                                              \
-                                                                                                   \
-    protected:                                                                                     \
-        using ActionEase::ActionEase;                                                              \
-        double ease(double t) const override;                                                      \
-    }
+class EaseSineIn : public ActionEase {
+public:
+    static EaseSineIn* create(FiniteTimeAction* inner);
 
-ZUNDRA_DECLARE_EASE(EaseSineIn);
-ZUNDRA_DECLARE_EASE(EaseSineOut);
-ZUNDRA_DECLARE_EASE(EaseExponentialIn);
-ZUNDRA_DECLARE_EASE(EaseExponentialOut);
-ZUNDRA_DECLARE_EASE(EaseBackOut);
-ZUNDRA_DECLARE_EASE(EaseBounceOut);
+protected:
+    using ActionEase::ActionEase;
+    double ease(double t) const override;
+};
 
-#undef ZUNDRA_DECLARE_EASE
+class EaseSineOut : public ActionEase {
+public:
+    static EaseSineOut* create(FiniteTimeAction* inner);
+
+protected:
+    using ActionEase::ActionEase;
+    double ease(double t) const override;
+};
+
+class EaseExponentialIn : public ActionEase {
+public:
+    static EaseExponentialIn* create(FiniteTimeAction* inner);
+
+protected:
+    using ActionEase::ActionEase;
+    double ease(double t) const override;
+};
+
+class EaseExponentialOut : public ActionEase {
+public:
+    static EaseExponentialOut* create(FiniteTimeAction* inner);
+
+protected:
+    using ActionEase::ActionEase;
+    double ease(double t) const override;
+};
+
+class EaseBackOut : public ActionEase {
+public:
+    static EaseBackOut* create(FiniteTimeAction* inner);
+
+protected:
+    using ActionEase::ActionEase;
+    double ease(double t) const override;
+};
+
+class EaseBounceOut : public ActionEase {
+public:
+    static EaseBounceOut* create(FiniteTimeAction* inner);
+
+protected:
+    using ActionEase::ActionEase;
+    double ease(double t) const override;
+};
 
 class EaseElasticOut : public ActionEase {
 public:

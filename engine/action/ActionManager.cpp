@@ -212,8 +212,7 @@ void ActionManager::seekAll(double time) {
     }
 }
 
-bool ActionManager::fireDue(double time) {
-    bool fired = false;
+void ActionManager::fireDue(double time) {
     // Callbacks may add entries (the vector grows) or retire any of them; index, never iterate.
     // Entries added here wait for the next pass at the same time, which keeps their start order.
     const std::size_t count = entries_.size();
@@ -226,7 +225,6 @@ bool ActionManager::fireDue(double time) {
         const RefPtr<Node> target(entries_[i].target);
         const double local = time - entries_[i].startTime;
         action->fireEvents(local);
-        fired = true;
         Entry& entry = entries_[i];
         if (entry.alive) {
             entry.seekedTo = std::max(entry.seekedTo, local);
@@ -235,7 +233,6 @@ bool ActionManager::fireDue(double time) {
             }
         }
     }
-    return fired;
 }
 
 void ActionManager::advanceTo(double time) {
@@ -284,9 +281,9 @@ void ActionManager::reset() {
     for (Entry& entry : entries_) {
         retire(entry);
     }
-    entries_.clear();
     entriesPerTarget_.clear();
     now_ = 0.0;
+    compact(); // inside a callback the list stays until the advance ends
 }
 
 } // namespace engine

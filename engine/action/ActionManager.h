@@ -77,7 +77,7 @@ private:
     void addEntry(Action* action, Node* target, bool paused, TimerId timerId);
     void retire(Entry& entry);
     double nextEventAbsolute(const Entry& entry) const;
-    bool fireDue(double time);
+    void fireDue(double time);
     void seekAll(double time);
     void compact();
 
