@@ -89,7 +89,6 @@ SkinPainter::SkinPainter(const SkinSpec& spec) : spec_(spec), frame_(frameOf(spe
 
 void SkinPainter::bodyPath(cairo_t* cr) const {
     const Frame& f = frame_;
-    cairo_new_path(cr);
     switch (spec_.body) {
     case Body::Round:
     case Body::Orb: {
@@ -504,6 +503,16 @@ void SkinPainter::marks(cairo_t* cr) const {
     cairo_save(cr);
     bodyPath(cr);
     cairo_clip(cr);
+    // A soft shadow along the lower right gives every body some volume under any tint.
+    bodyPath(cr);
+    cairo_save(cr);
+    cairo_translate(cr, -3.0, -3.5);
+    bodyPath(cr);
+    cairo_restore(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    setColor(cr, gray(kSoftShade + 0.06));
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     switch (spec_.mark) {
     case Mark::Belly:
         ellipse(cr, f.cx, f.bottom - 7, f.halfWidth * 0.62, 9);
