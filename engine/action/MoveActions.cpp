@@ -8,23 +8,17 @@ namespace engine {
 
 void PositionAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    lastWritten_ = target->getPosition();
-    baseX_ = lastWritten_.x;
-    baseY_ = lastWritten_.y;
+    appliedX_ = 0.0;
+    appliedY_ = 0.0;
 }
 
 void PositionAction::applyOffset(double offsetX, double offsetY) {
     if (target_ == nullptr) {
         return;
     }
-    const Vec2 current = target_->getPosition();
-    if (!(current == lastWritten_)) {
-        // Someone else moved the node: keep their displacement.
-        baseX_ += static_cast<double>(current.x) - static_cast<double>(lastWritten_.x);
-        baseY_ += static_cast<double>(current.y) - static_cast<double>(lastWritten_.y);
-    }
-    lastWritten_ = Vec2(static_cast<float>(baseX_ + offsetX), static_cast<float>(baseY_ + offsetY));
-    target_->setPosition(lastWritten_);
+    target_->translatePrecisely(offsetX - appliedX_, offsetY - appliedY_);
+    appliedX_ = offsetX;
+    appliedY_ = offsetY;
 }
 
 MoveBy::MoveBy(double duration, Vec2 delta) : PositionAction(duration), delta_(delta) {}

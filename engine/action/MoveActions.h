@@ -1,5 +1,5 @@
 // Position actions: MoveBy/MoveTo and JumpBy/JumpTo. They add their displacement to the target's
-// position, so several may move one node at once; a node moved by nothing else ends exactly at
+// position (in double precision), so several may move one node at once and a node ends at
 // start + delta whatever the frame rate. A jump's x is linear; its y is the linear part plus
 // height * 4 * f * (1 - f) for the fraction f of the current jump.
 #pragma once
@@ -9,20 +9,19 @@
 
 namespace engine {
 
-// Shared bookkeeping: the displacement already written and the position last set.
+// Shared bookkeeping: the displacement from the start already applied to the target.
 class PositionAction : public ActionInterval {
 public:
     void startWithTarget(Node* target) override;
 
 protected:
     using ActionInterval::ActionInterval;
-    // Writes base + offset, keeping what others did to the position since the last write.
+    // Moves the target so that this action's displacement from its start is the given offset.
     void applyOffset(double offsetX, double offsetY);
 
 private:
-    double baseX_ = 0.0;
-    double baseY_ = 0.0;
-    Vec2 lastWritten_;
+    double appliedX_ = 0.0;
+    double appliedY_ = 0.0;
 };
 
 class MoveBy : public PositionAction {

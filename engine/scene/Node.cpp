@@ -42,7 +42,6 @@ ActionManager& Node::actionManager() const {
 }
 
 // Children
-// -----------------------------------------------------------------------------------------
 
 void Node::addChild(Node* child) {
     addChild(child, child != nullptr ? child->localZOrder_ : 0);
@@ -191,10 +190,21 @@ void Node::setLocalZOrder(int z) {
 }
 
 // Geometry
-// -----------------------------------------------------------------------------------------
 
 void Node::setPosition(Vec2 position) {
     position_ = position;
+}
+
+void Node::translatePrecisely(double dx, double dy) {
+    if (static_cast<float>(preciseX_) != position_.x ||
+        static_cast<float>(preciseY_) != position_.y) {
+        // Set from outside since the last translation: start again from there.
+        preciseX_ = position_.x;
+        preciseY_ = position_.y;
+    }
+    preciseX_ += dx;
+    preciseY_ += dy;
+    position_ = Vec2(static_cast<float>(preciseX_), static_cast<float>(preciseY_));
 }
 
 void Node::setAnchorPoint(Vec2 anchor) {
@@ -287,7 +297,6 @@ Rect Node::getWorldBoundingBox() const {
 }
 
 // Look
-// ---------------------------------------------------------------------------------------------
 
 void Node::setOpacity(std::uint8_t opacity) {
     opacity_ = opacity;
@@ -324,7 +333,6 @@ Color4B Node::displayedFrom(Color4B parent) const {
 }
 
 // Lifecycle
-// ----------------------------------------------------------------------------------------
 
 void Node::onEnter() {
     running_ = true;
@@ -373,7 +381,6 @@ void Node::cleanup() {
 }
 
 // Actions
-// ------------------------------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
     actionManager().addAction(action, this, !running_);
@@ -419,7 +426,6 @@ void Node::unscheduleAllCallbacks() {
 }
 
 // Drawing
-// ------------------------------------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld,
                  Color4B parentDisplayed) {

@@ -42,7 +42,7 @@ public:
     // The node's kind in scene dumps ("Node", "Sprite", ...).
     virtual std::string_view getKind() const { return "Node"; }
 
-    // Children ------------------------------------------------------------------------------------
+    // Children
     void addChild(Node* child);
     void addChild(Node* child, int localZOrder);
     void addChild(Node* child, int localZOrder, int tag);
@@ -69,7 +69,7 @@ public:
     const std::string& getName() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
 
-    // Geometry ------------------------------------------------------------------------------------
+    // Geometry
     void setPosition(Vec2 position);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
@@ -77,6 +77,9 @@ public:
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
+    // Moves by an offset kept in double precision: moves that share a node add up the same
+    // whatever the frame rate. Position actions move nodes through this.
+    void translatePrecisely(double dx, double dy);
 
     void setAnchorPoint(Vec2 anchor);
     Vec2 getAnchorPoint() const { return anchorPoint_; }
@@ -125,7 +128,7 @@ public:
     // Visible, and every ancestor visible.
     bool isVisibleInTree() const;
 
-    // Lifecycle: each hook reaches the whole subtree ---------------------------------------------
+    // Lifecycle: each hook reaches the whole subtree
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
@@ -185,6 +188,8 @@ private:
     int tag_ = kInvalidTag;
     std::string name_;
     Vec2 position_;
+    double preciseX_ = 0.0; // the position in double precision while only translations move it
+    double preciseY_ = 0.0;
     bool ignoreAnchorPointForPosition_ = false;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;

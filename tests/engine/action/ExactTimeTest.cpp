@@ -188,6 +188,12 @@ TEST_F(FrameRateTest, ScenarioIsTheSameAtEveryFrameRate) {
         Node* track = Node::create();
         scene->addChild(track);
         track->runAction(MoveBy::create(4.8, {-960.0f, 0.0f}));
+        // A star rides the track while it bobs: two moves on one node.
+        Node* star = Node::create();
+        scene->addChild(star);
+        star->runAction(MoveBy::create(4.8, {-960.0f, 0.0f}));
+        star->runAction(RepeatForever::create(Sequence::create(
+            MoveBy::create(0.85, {0.0f, 15.0f}), MoveBy::create(0.85, {0.0f, -15.0f}))));
         std::function<void(int)> hop = [&](int left) {
             if (left == 0) {
                 return;
@@ -197,6 +203,7 @@ TEST_F(FrameRateTest, ScenarioIsTheSameAtEveryFrameRate) {
                     result.times.push_back(now());
                     result.positions.push_back(track->getPosition());
                     result.positions.push_back(player->getPosition());
+                    result.positions.push_back(star->getPosition());
                     hop(left - 1);
                 })));
         };
@@ -204,6 +211,7 @@ TEST_F(FrameRateTest, ScenarioIsTheSameAtEveryFrameRate) {
         runFrames(director()->getGameTime() + 5.0, pattern, 99);
         player->removeFromParent();
         track->removeFromParent();
+        star->removeFromParent();
         return result;
     };
     const double base = director()->getGameTime();
