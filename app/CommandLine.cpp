@@ -53,8 +53,14 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
+// Built by appending: GCC 12 warns wrongly (-Wrestrict) about "literal" + std::string.
 std::string quoted(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    std::string text;
+    text.reserve(s.size() + 2);
+    text += '\'';
+    text += s;
+    text += '\'';
+    return text;
 }
 
 class Parser {

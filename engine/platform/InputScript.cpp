@@ -75,8 +75,14 @@ const CommandSpec* findCommand(std::string_view name) {
     return nullptr;
 }
 
+// Built by appending: GCC 12 warns wrongly (-Wrestrict) about "literal" + std::string.
 std::string quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    std::string text;
+    text.reserve(word.size() + 2);
+    text += '\'';
+    text += word;
+    text += '\'';
+    return text;
 }
 
 // Fills `command` from the words of one line; returns the reason when the line is bad.
