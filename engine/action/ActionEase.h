@@ -1,6 +1,6 @@
 // Eases: wrap an interval and reshape its progress. Each ease maps 0 to 0 and 1 to 1; back and
 // elastic overshoot in between. Events inside an eased composite fire as its eased progress
-// crosses them, not in the global time order.
+// crosses them, not in the global time order. Depends on ActionInterval.
 #pragma once
 
 #include "engine/action/ActionInterval.h"

@@ -1,5 +1,6 @@
 // ActionInstant: an action of no length that does one thing, once, at its exact time.
 // CallFunc calls a function; RemoveSelf removes its target from its parent with clean-up.
+// Depends on Action and scene/Node.
 #pragma once
 
 #include "engine/action/Action.h"

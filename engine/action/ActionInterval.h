@@ -1,5 +1,5 @@
 // ActionInterval: an action with a duration whose state is a function of its progress 0..1.
-// Its one event is its end. DelayTime is the interval that changes nothing.
+// Its one event is its end. DelayTime is the interval that changes nothing. Depends on Action.
 #pragma once
 
 #include "engine/action/Action.h"

@@ -1,4 +1,5 @@
 // Opacity and color actions: FadeTo (FadeIn = to 255, FadeOut = to 0) and TintTo.
+// Depends on ActionInterval and scene/Node.
 #pragma once
 
 #include "engine/action/ActionInterval.h"

@@ -2,6 +2,7 @@
 // position (in double precision), so several may move one node at once and a node ends at
 // start + delta whatever the frame rate. A jump's x is linear; its y is the linear part plus
 // height * 4 * f * (1 - f) for the fraction f of the current jump.
+// Depends on ActionInterval and scene/Node.
 #pragma once
 
 #include "engine/action/ActionInterval.h"

@@ -1,5 +1,6 @@
 // RepeatForever: restarts its action each time it ends, at the exact end time. An inner action of
 // no length is repeated at most once every kMinimumPeriod seconds, so it cannot hang a frame.
+// Depends on Action.
 #pragma once
 
 #include "engine/action/Action.h"

@@ -1,5 +1,6 @@
 // Sequence: runs its steps one after another. A step that ends inside a frame hands its leftover
 // time to the next, which starts at the exact end time of the previous one.
+// Depends on ActionInterval.
 #pragma once
 
 #include "engine/action/ActionInterval.h"

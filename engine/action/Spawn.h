@@ -1,4 +1,4 @@
-// Spawn: runs its actions together; it lasts as long as the longest.
+// Spawn: runs its actions together; it lasts as long as the longest. Depends on ActionInterval.
 #pragma once
 
 #include "engine/action/ActionInterval.h"

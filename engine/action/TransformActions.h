@@ -1,5 +1,6 @@
 // Scale and rotation actions. ScaleTo/ScaleBy work per axis (a uniform factor sets both);
 // RotateTo turns the short way round; RotateBy adds degrees (positive is clockwise on screen).
+// Depends on ActionInterval and scene/Node.
 #pragma once
 
 #include "engine/action/ActionInterval.h"

@@ -1,6 +1,7 @@
 // Clock: the game's wall clock and game time. With a seed (--seed), nowSeconds() is the seed plus
 // the game time elapsed, so every date the game reads is reproducible; without one it is the
 // system time. The Director advances game time once per frame. Thread-safe.
+// Depends on the standard library only.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Random: the one process-wide POSIX 48-bit generator (srand48 / lrand48). Frame thread only, as
-// the C library's generator is shared state.
+// the C library's generator is shared state. Depends on the C library.
 #pragma once
 
 namespace engine {

@@ -1,5 +1,6 @@
 // ReleasePool: deferred release. autorelease() parks one reference here; the Director drains the
 // pool once per frame, after the frame's actions and scene changes. Frame thread only.
+// Depends on Ref.
 #pragma once
 
 #include <vector>

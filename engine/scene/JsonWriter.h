@@ -1,5 +1,6 @@
 // JsonWriter: a small streaming writer for the scene dump. Keys and values are written in call
 // order; strings are escaped; non-finite numbers are written as 0.
+// Depends on the standard library only.
 #pragma once
 
 #include <string>

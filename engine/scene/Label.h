@@ -1,6 +1,7 @@
 // Label: TrueType text, rasterised by the Renderer in white and tinted by the node's color;
 // anchor (0.5, 0.5). Content size = the rendered text, or the box when one is set. The text is
 // rendered again only when the text, font, size, box, alignment or line height change.
+// Depends on Node, render/Renderer and the Director's view.
 #pragma once
 
 #include "engine/render/TextStyle.h"

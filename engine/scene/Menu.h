@@ -5,7 +5,7 @@
 // activates it. A menu never swallows a touch: other menus and scroll views see it too.
 // With cancel-on-move, any movement of the tracked touch unselects the item and drops the touch.
 // Keys bound with bindKey press and release an item like a touch would (only an item on screen).
-// Anchor (0,0), content size = design size.
+// Anchor (0,0), content size = design size. Depends on MenuItem and EventDispatcher.
 #pragma once
 
 #include "engine/platform/InputEvent.h"

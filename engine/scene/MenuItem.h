@@ -1,7 +1,7 @@
 // MenuItem: a button inside a Menu. The menu calls selected() when a touch or key presses it,
 // unselected() when the press leaves it, and activate() on release over it; activate() runs the
 // release callback if the item is enabled. selected() is virtual so an item can act on press.
-// Anchor (0.5, 0.5).
+// Anchor (0.5, 0.5). Depends on Node.
 #pragma once
 
 #include "engine/scene/Node.h"

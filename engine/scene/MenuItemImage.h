@@ -1,6 +1,7 @@
 // MenuItemImage: a button made of pictures: normal, selected (pressed) and disabled. The pictures
 // are child sprites; the one that fits the item's state is shown. Each picture has its own
 // opacity (a game may draw the pressed one at half opacity); the item's color tints all three.
+// Depends on MenuItem and Sprite.
 #pragma once
 
 #include "engine/scene/MenuItem.h"

@@ -1,5 +1,5 @@
 // MenuItemLabel: a button made of a label; it grows a little while pressed and greys when
-// disabled.
+// disabled. Depends on MenuItem and Label.
 #pragma once
 
 #include "engine/scene/Label.h"

@@ -1,4 +1,5 @@
 // Scene: the root of a scene graph that the Director runs. Its content size is the design size.
+// Depends on Node.
 #pragma once
 
 #include "engine/scene/Node.h"

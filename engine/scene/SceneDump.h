@@ -3,6 +3,7 @@
 // "rotation", "opacity", "displayedOpacity", "color" [r,g,b], "visible", "actions" (running
 // count), "children" (draw order), and "file" (pictures) or "text" (labels). A transition lists
 // its outgoing and incoming scenes as its children. Keep these names stable.
+// Depends on Node and JsonWriter.
 #pragma once
 
 #include <string>

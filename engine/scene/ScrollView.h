@@ -5,6 +5,7 @@
 // release; the mouse wheel scrolls when the pointer is over the view. Touches are never swallowed,
 // so menus inside see them too. Inertia runs on exact timed steps, so it ends the same at any frame
 // rate. Clipping uses Renderer::pushClip with the view's world box (no rotation).
+// Depends on Node, EventDispatcher, actions and render/Renderer.
 #pragma once
 
 #include "engine/scene/EventDispatcher.h"

@@ -3,6 +3,7 @@
 // it. At the start the outgoing scene gets onExitTransitionDidStart and the new one onEnter; at the
 // end, the outgoing one gets onExit and cleanup and the new one onEnterTransitionDidFinish, and
 // the Director makes the new scene the running one. Input is held back while it runs.
+// Depends on Scene and the Director.
 #pragma once
 
 #include "engine/scene/Scene.h"
