@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -13,6 +14,8 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
+    std::condition_variable idle;
+    int callsInFlight = 0; // sink calls running outside the lock
     bool echo = false;
     Log::SinkId nextId = 1;
     std::map<Log::SinkId, std::shared_ptr<Log::Sink>> sinks;
@@ -22,6 +25,9 @@ LogState& state() {
     static LogState logState;
     return logState;
 }
+
+// Set while this thread runs sinks: a sink that removes a sink must not wait for itself.
+thread_local bool insideSinks = false;
 
 } // namespace
 
@@ -37,10 +43,9 @@ void Log::error(std::string_view tag, std::string_view line) {
 
 void Log::write(LogLevel level, std::string_view tag, std::string_view line) {
     std::vector<std::shared_ptr<Sink>> sinks;
-    bool echo = false;
     {
         std::lock_guard lock(state().mutex);
-        echo = state().echo;
+        const bool echo = state().echo;
         sinks.reserve(state().sinks.size());
         for (const auto& [id, sink] : state().sinks) {
             sinks.push_back(sink);
@@ -51,7 +56,25 @@ void Log::write(LogLevel level, std::string_view tag, std::string_view line) {
                                      ": " + std::string(line) + "\n";
             std::fputs(text.c_str(), stderr);
         }
+        if (sinks.empty()) {
+            return;
+        }
+        ++state().callsInFlight;
     }
+    // Counts this call out again even if a sink throws.
+    struct InFlight {
+        bool outer = !insideSinks;
+        InFlight() { insideSinks = true; }
+        ~InFlight() {
+            insideSinks = !outer;
+            std::lock_guard lock(state().mutex);
+            if (--state().callsInFlight == 0) {
+                state().idle.notify_all();
+            }
+        }
+        InFlight(const InFlight&) = delete;
+        InFlight& operator=(const InFlight&) = delete;
+    } inFlight;
     for (const auto& sink : sinks) {
         (*sink)(level, tag, line);
     }
@@ -75,8 +98,12 @@ Log::SinkId Log::addSink(Sink sink) {
 }
 
 void Log::removeSink(SinkId id) {
-    std::lock_guard lock(state().mutex);
+    std::unique_lock lock(state().mutex);
     state().sinks.erase(id);
+    // Once this returns the sink is never called again, so it may hold references to locals.
+    if (!insideSinks) {
+        state().idle.wait(lock, [] { return state().callsInFlight == 0; });
+    }
 }
 
 std::string_view Log::levelName(LogLevel level) {

@@ -1,6 +1,7 @@
 // Log: the platform log. Lines carry a level and a tag; they go to every sink and, when echo is on
 // (the --log option), to standard error. Thread-safe; sinks are called outside the lock, so a sink
-// may log itself. Depends on the standard library only.
+// may log itself; once removeSink returns, that sink is not called again. Depends on the standard
+// library only.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "engine/base/Log.h"
 
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +50,44 @@ TEST(LogTest, ASinkMayLogAndThreadsMayLogAtOnce) {
     }
     Log::removeSink(id);
     EXPECT_EQ(seen.load(), 402);
+}
+
+TEST(LogTest, ARemovedSinkIsNeverCalledAgainEvenWithOtherThreadsLogging) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loggers;
+    for (int t = 0; t < 3; ++t) {
+        loggers.emplace_back([&stop] {
+            while (!stop) {
+                Log::debug("kit", "kit: busy");
+            }
+        });
+    }
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> calls{0};
+        const auto id =
+            Log::addSink([&calls](LogLevel, std::string_view, std::string_view) { ++calls; });
+        std::this_thread::yield();
+        Log::removeSink(id);
+        const int seen = calls.load();
+        std::this_thread::yield();
+        ASSERT_EQ(calls.load(), seen); // `calls` dies with this round: nothing may touch it
+    }
+    stop = true;
+    for (auto& logger : loggers) {
+        logger.join();
+    }
+}
+
+TEST(LogTest, ASinkMayRemoveItselfWhileRunning) {
+    int calls = 0;
+    Log::SinkId id = 0;
+    id = Log::addSink([&calls, &id](LogLevel, std::string_view, std::string_view) {
+        ++calls;
+        Log::removeSink(id);
+    });
+    Log::info("main", "once");
+    Log::info("main", "not again");
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace
