@@ -13,13 +13,13 @@ namespace {
 
 enum class Arguments { None, Point, Key, File };
 
-struct CommandSpec {
+struct CommandForm {
     std::string_view name;
     ScriptCommandType type;
     Arguments arguments;
 };
 
-constexpr std::array<CommandSpec, 12> kCommands{{
+constexpr std::array<CommandForm, 12> kCommands{{
     {"tap", ScriptCommandType::Tap, Arguments::Point},
     {"down", ScriptCommandType::Down, Arguments::Point},
     {"move", ScriptCommandType::Move, Arguments::Point},
@@ -66,10 +66,10 @@ std::optional<double> parseNumber(std::string_view word) {
     return value;
 }
 
-const CommandSpec* findCommand(std::string_view name) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.name == name) {
-            return &spec;
+const CommandForm* findCommand(std::string_view name) {
+    for (const CommandForm& form : kCommands) {
+        if (form.name == name) {
+            return &form;
         }
     }
     return nullptr;
@@ -99,14 +99,14 @@ std::optional<std::string> parseLine(const std::vector<std::string_view>& words,
     if (words.size() < 2) {
         return std::string("missing command after the time");
     }
-    const CommandSpec* spec = findCommand(words[1]);
-    if (spec == nullptr) {
+    const CommandForm* form = findCommand(words[1]);
+    if (form == nullptr) {
         return "unknown command " + quoted(words[1]);
     }
-    command.type = spec->type;
+    command.type = form->type;
     const std::size_t given = words.size() - 2;
-    const std::string name(spec->name);
-    switch (spec->arguments) {
+    const std::string name(form->name);
+    switch (form->arguments) {
     case Arguments::None:
         if (given != 0) {
             return name + " takes no arguments";
