@@ -95,9 +95,9 @@ void KitOverlay::detach() {
     detached_ = true;
     onClose_ = nullptr;
     videoEnd_ = nullptr;
-    if (videoTimer_ != 0) {
-        unschedule(videoTimer_);
-        videoTimer_ = 0;
+    if (modalTimer_ != 0) {
+        unschedule(modalTimer_);
+        modalTimer_ = 0;
     }
     removeAllChildren();
     banner_ = modal_ = toast_ = nullptr;
@@ -201,9 +201,9 @@ void KitOverlay::closeModal() {
     if (modal_ == nullptr) {
         return;
     }
-    if (videoTimer_ != 0) {
-        unschedule(videoTimer_);
-        videoTimer_ = 0;
+    if (modalTimer_ != 0) {
+        unschedule(modalTimer_);
+        modalTimer_ = 0;
     }
     countdown_ = nullptr;
     engine::Node* closing = modal_;
@@ -234,6 +234,12 @@ void KitOverlay::showAdCard(const std::string& placement, std::function<void()> 
     openModal("kit.ad", "ADVERTISEMENT",
               "Placement \"" + placement + "\"\n\nA full-screen ad would appear here.");
     onClose_ = std::move(onClose);
+    modalTimer_ = scheduleOnce(
+        [this] {
+            modalTimer_ = 0;
+            pressClose();
+        },
+        kAdSeconds);
 }
 
 void KitOverlay::showVideo(const std::string& network, std::function<void(bool watched)> onEnd) {
@@ -260,11 +266,11 @@ void KitOverlay::tickVideo(int secondsLeft) {
         countdown_->setString(std::to_string(secondsLeft));
     }
     if (secondsLeft <= 0) {
-        videoTimer_ = 0;
+        modalTimer_ = 0;
         finishVideo(true);
         return;
     }
-    videoTimer_ = scheduleOnce([this, secondsLeft] { tickVideo(secondsLeft - 1); }, 1.0);
+    modalTimer_ = scheduleOnce([this, secondsLeft] { tickVideo(secondsLeft - 1); }, 1.0);
 }
 
 void KitOverlay::finishVideo(bool watched) {

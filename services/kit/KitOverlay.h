@@ -1,9 +1,9 @@
 // KitOverlay: what the offline kit shows above the game: the banner band, one modal card at a time
-// (an ad card with a close button, the rewarded-video stand-in with its countdown, the
-// leaderboard panel) and the achievement toast. It is a node that lives in the running scene at a
-// very high z and moves itself into the next scene when its scene leaves, keeping its timers. While
-// a modal card is up it swallows every touch and key, so the game underneath takes no input; its
-// own close button (also Escape) closes the card. Frame thread only.
+// (an ad card with a close button that also closes by itself after 5 s, the rewarded-video stand-in
+// with its countdown, the leaderboard panel) and the achievement toast. It is a node that lives in
+// the running scene at a very high z and moves itself into the next scene when its scene leaves,
+// keeping its timers. While a modal card is up it swallows every touch and key, so the game
+// underneath takes no input; its own close button (also Escape) closes the card. Frame thread only.
 // Depends on the engine scene graph (Node, LayerColor, Label, Menu, MenuItem) and the Director.
 #pragma once
 
@@ -24,6 +24,8 @@ class KitOverlay : public engine::Node {
 public:
     static constexpr int kZOrder = 1 << 20;
     static constexpr double kVideoSeconds = 5.0;
+    // An ad card closes by itself after this long, so an unattended game goes on.
+    static constexpr double kAdSeconds = 5.0;
     static constexpr double kToastSeconds = 2.5;
     static constexpr float kBannerHeight = 96.0f;
 
@@ -37,7 +39,7 @@ public:
     void detach();
 
     void showBanner(const std::string& placement);
-    // A full-screen ad card; onClose runs when the player closes it.
+    // A full-screen ad card; onClose runs when it closes (button, Escape or after kAdSeconds).
     void showAdCard(const std::string& placement, std::function<void()> onClose);
     // The rewarded-video stand-in: after kVideoSeconds it closes by itself and onEnd(true) runs;
     // the close button before that ends it with onEnd(false).
@@ -73,7 +75,7 @@ private:
     engine::Label* countdown_ = nullptr;
     std::function<void()> onClose_;
     std::function<void(bool)> videoEnd_;
-    engine::TimerId videoTimer_ = 0;
+    engine::TimerId modalTimer_ = 0;
     std::vector<engine::ListenerId> listeners_;
     bool moving_ = false;
     bool detached_ = false;

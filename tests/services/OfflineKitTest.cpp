@@ -339,6 +339,16 @@ TEST_F(OfflineKitTest, PlacementsShowOnlyOnceCached) {
     EXPECT_NE(overlayChild("kit.ad"), nullptr);
 }
 
+TEST_F(OfflineKitTest, AdCardClosesByItselfAfterItsTime) {
+    makeKit();
+    kit->admobCache("gameover");
+    kit->admobShow("gameover");
+    run(kit::KitOverlay::kAdSeconds - 0.1);
+    EXPECT_TRUE(kit->overlay().isModalShown());
+    run(0.2);
+    EXPECT_FALSE(kit->overlay().isModalShown());
+}
+
 TEST_F(OfflineKitTest, OverlayFollowsSceneChangesAndTheVideoKeepsItsTime) {
     makeKit();
     kit->admobCache("mainbanner");
