@@ -42,6 +42,11 @@ KitOverlay& OfflineKit::overlay() {
     return *overlay_;
 }
 
+void OfflineKit::deliver(std::function<void()> event) {
+    events_.post(std::move(event));
+    events_.waitIdle();
+}
+
 AdColonyAdInfo OfflineKit::adColonyInfo(const std::string& zone, bool shown) {
     return AdColonyAdInfo{"offline video", shown, zone};
 }

@@ -7,8 +7,9 @@
 // countdown and a close button; watched to the end it sends that network's reward events in the
 // network's order, closed early only its close event. Which networks have a video ready comes
 // from the settings (--videos). Every event is delivered on the kit's own thread, as a real SDK
-// would. Requests: frame thread only. Depends on Kit, KitConfig, KitOverlay, OfflineRecords,
-// AnalyticsLog, EventThread and the engine's main-thread queue.
+// would, while the frame thread waits for it. Requests: frame thread only. Depends on Kit,
+// KitConfig, KitOverlay, OfflineRecords, AnalyticsLog, EventThread and the engine's main-thread
+// queue.
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -70,7 +71,10 @@ protected:
 
 private:
     bool isReady(const std::string& network) const { return readyVideos_.contains(network); }
-    void deliver(std::function<void()> event) { events_.post(std::move(event)); }
+    // Posts the event to the kit thread and waits until it has been delivered, so that whatever a
+    // receiver posts back reaches the game on the next frame, however fast the machine: simulated
+    // runs stay reproducible.
+    void deliver(std::function<void()> event);
     static AdColonyAdInfo adColonyInfo(const std::string& zone, bool shown);
 
     Settings settings_;
