@@ -1,7 +1,6 @@
 #include "engine/scene/Menu.h"
 
 #include "engine/scene/Director.h"
-#include "engine/scene/ScrollView.h"
 
 #include <algorithm>
 
@@ -100,14 +99,6 @@ bool Menu::onScreen(const MenuItem* item) const {
 }
 
 MenuItem* Menu::itemAt(Vec2 worldPoint) const {
-    // What a scroll view clips away cannot be pressed.
-    for (const Node* ancestor = getParent(); ancestor != nullptr;
-         ancestor = ancestor->getParent()) {
-        const auto* scroll = dynamic_cast<const ScrollView*>(ancestor);
-        if (scroll != nullptr && !scroll->getViewRectInWorld().containsPoint(worldPoint)) {
-            return nullptr;
-        }
-    }
     const auto& children = getChildren();
     // Front-most first: the reverse of draw order.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

@@ -133,26 +133,6 @@ TEST_F(ScrollViewTest, ADragStartingOnACellScrollsAndNeverPresses) {
     EXPECT_EQ(log, (std::vector<std::string>{"buy"}));
 }
 
-TEST_F(ScrollViewTest, CellsScrolledOutOfTheViewCannotBePressed) {
-    ScrollView* scroll = gallery(false);
-    scroll->setPosition(0, 100);
-    scroll->setViewSize(Size(640, 800));
-    scroll->setContentOffset(Vec2(0, 0));
-    Menu* grid = Menu::create();
-    scroll->getContainer()->addChild(grid);
-    std::vector<std::string> log;
-    MenuItemImage* cell = MenuItemImage::create("selector.png", "selector.png",
-                                                [&log](MenuItem*) { log.push_back("press"); });
-    cell->setPosition(140, 0); // in world y 68..132: straddles the bottom edge of the view at 100
-    grid->addChild(cell);
-    down({140, 80}); // the clipped half
-    up({140, 80});
-    EXPECT_TRUE(log.empty());
-    down({140, 120}); // the visible half
-    up({140, 120});
-    EXPECT_EQ(log, (std::vector<std::string>{"press"}));
-}
-
 TEST_F(ScrollViewTest, DrawingIsClippedToTheView) {
     ScrollView* scroll = gallery(false);
     scroll->setPosition(0, 100);
