@@ -2,8 +2,6 @@
 
 #include "engine/base/Log.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sys/resource.h>
@@ -17,30 +15,20 @@ std::string number(double v) {
     return text;
 }
 
-// Nearest-rank percentiles of milliseconds.
-std::string summary(std::vector<float> values) {
-    if (values.empty()) {
-        return R"({"p50":0,"p99":0,"max":0})";
-    }
-    std::sort(values.begin(), values.end());
-    const auto rank = [&values](double p) {
-        const auto n = static_cast<double>(values.size());
-        const auto index = static_cast<std::size_t>(std::max(0.0, std::ceil(p * n) - 1.0));
-        return static_cast<double>(values[std::min(index, values.size() - 1)]);
-    };
-    return "{\"p50\":" + number(rank(0.50)) + ",\"p99\":" + number(rank(0.99)) +
-           ",\"max\":" + number(static_cast<double>(values.back())) + "}";
+std::string summary(const DurationHistogram& h) {
+    return "{\"p50\":" + number(h.percentile(0.50)) + ",\"p99\":" + number(h.percentile(0.99)) +
+           ",\"max\":" + number(h.max()) + "}";
 }
 
 } // namespace
 
 void FrameStats::addFrame(double updateSeconds, double drawSeconds, bool drew) {
     ++frames_;
-    update_.push_back(static_cast<float>(updateSeconds * 1000.0));
+    update_.add(updateSeconds * 1000.0);
     if (drew) {
-        draw_.push_back(static_cast<float>(drawSeconds * 1000.0));
+        draw_.add(drawSeconds * 1000.0);
     }
-    total_.push_back(static_cast<float>((updateSeconds + drawSeconds) * 1000.0));
+    total_.add((updateSeconds + drawSeconds) * 1000.0);
 }
 
 std::int64_t FrameStats::peakRssKilobytes() {
@@ -53,7 +41,7 @@ std::int64_t FrameStats::peakRssKilobytes() {
 
 std::string FrameStats::toJson(double gameTime, double wallTime) const {
     return "{\"frames\":" + std::to_string(frames_) +
-           ",\"drawn_frames\":" + std::to_string(draw_.size()) +
+           ",\"drawn_frames\":" + std::to_string(draw_.count()) +
            ",\"game_time_s\":" + number(gameTime) + ",\"wall_time_s\":" + number(wallTime) +
            ",\"frame_ms\":" + summary(total_) + ",\"update_ms\":" + summary(update_) +
            ",\"draw_ms\":" + summary(draw_) +

@@ -1,12 +1,13 @@
 // FrameStats: the figures of a run for --stats: frame count, game and wall time, how long each
 // frame's update and draw took (p50, p99, max in milliseconds; draw over the frames that drew),
-// and the process's peak resident memory. Written as one JSON object. Standard library and
-// getrusage only.
+// and the process's peak resident memory. Written as one JSON object. Constant memory however long
+// the run. Standard library and getrusage only.
 #pragma once
+
+#include "engine/platform/DurationHistogram.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -25,9 +26,9 @@ public:
 
 private:
     std::uint64_t frames_ = 0;
-    std::vector<float> update_;
-    std::vector<float> draw_;
-    std::vector<float> total_;
+    DurationHistogram update_;
+    DurationHistogram draw_;
+    DurationHistogram total_;
 };
 
 } // namespace engine
