@@ -74,8 +74,8 @@ void RotateTo::update(double progress) {
     if (target_ == nullptr) {
         return;
     }
-    // The end is exactly the angle asked for, whatever turns came before.
-    target_->setRotation(progress >= 1.0 ? end_ : static_cast<float>(start_ + travel_ * progress));
+    // The end is exactly the angle asked for, whatever turns came before; an ease may overshoot.
+    target_->setRotation(progress == 1.0 ? end_ : static_cast<float>(start_ + travel_ * progress));
 }
 
 RotateBy::RotateBy(double duration, float degrees) : ActionInterval(duration), degrees_(degrees) {}

@@ -152,6 +152,18 @@ TEST_F(ActionKindsTest, EaseShapesInBetween) {
     EXPECT_NEAR(backPeak, 110.0, 0.5);
     // The first swing passes the end by about a third of the distance.
     EXPECT_NEAR(elasticPeak, 136.0, 3.0);
+
+    // A turn to an angle overshoots with its ease too, and still ends on the angle.
+    Node* turner = addNode();
+    turner->setRotation(180.0f);
+    turner->runAction(EaseBackOut::create(RotateTo::create(1.0, -15.0f)));
+    float turnPeak = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        step(0.01);
+        turnPeak = std::max(turnPeak, turner->getRotation());
+    }
+    EXPECT_GT(turnPeak, 345.0f); // 180 the short way to 345, and past it
+    EXPECT_FLOAT_EQ(turner->getRotation(), -15.0f);
 }
 
 TEST_F(ActionKindsTest, SpawnLastsAsLongAsItsLongestAction) {
