@@ -2,14 +2,14 @@
 
 namespace assetgen {
 
-const std::array<SkinSpec, kSkinCount>& skinCatalog() {
+const std::array<SkinDesign, kSkinCount>& skinCatalog() {
     using B = Body;
     using E = Ears;
     using H = Headwear;
     using Y = Eyes;
     using M = Mouth;
     using K = Mark;
-    static const std::array<SkinSpec, kSkinCount> catalog{{
+    static const std::array<SkinDesign, kSkinCount> catalog{{
         {"Zun", B::Round, E::None, H::Tuft, Y::Big, M::Smile, K::Cheeks},
         {"Kit", B::Round, E::Cat, H::None, Y::Big, M::Cat, K::None},
         {"Hop", B::Egg, E::Bunny, H::None, Y::Dots, M::Teeth, K::Belly},

@@ -3,7 +3,7 @@
 // achievement asks for, carrying one to seven stars. No dependencies.
 #pragma once
 
-#include "SkinSpec.h"
+#include "SkinDesign.h"
 
 #include <array>
 
@@ -11,6 +11,6 @@ namespace assetgen {
 
 inline constexpr int kSkinCount = 39;
 
-const std::array<SkinSpec, kSkinCount>& skinCatalog();
+const std::array<SkinDesign, kSkinCount>& skinCatalog();
 
 } // namespace assetgen

@@ -85,11 +85,12 @@ SkinPainter::Frame frameOf(Body body) {
 
 } // namespace
 
-SkinPainter::SkinPainter(const SkinSpec& spec) : spec_(spec), frame_(frameOf(spec.body)) {}
+SkinPainter::SkinPainter(const SkinDesign& design)
+    : design_(design), frame_(frameOf(design.body)) {}
 
 void SkinPainter::bodyPath(cairo_t* cr) const {
     const Frame& f = frame_;
-    switch (spec_.body) {
+    switch (design_.body) {
     case Body::Round:
     case Body::Orb: {
         const double r = (f.bottom - f.top) / 2.0;
@@ -162,7 +163,7 @@ void SkinPainter::bodyPath(cairo_t* cr) const {
 }
 
 void SkinPainter::feet(cairo_t* cr) const {
-    if (spec_.body == Body::Ghost) {
+    if (design_.body == Body::Ghost) {
         return;
     }
     const Frame& f = frame_;
@@ -176,7 +177,7 @@ void SkinPainter::ears(cairo_t* cr) const {
     const Frame& f = frame_;
     const double t = f.top;
     const double hw = f.halfWidth;
-    switch (spec_.ears) {
+    switch (design_.ears) {
     case Ears::None:
         break;
     case Ears::Cat:
@@ -257,7 +258,7 @@ void SkinPainter::ears(cairo_t* cr) const {
 }
 
 void SkinPainter::wingsAndFins(cairo_t* cr) const {
-    if (spec_.mark != Mark::Wings) {
+    if (design_.mark != Mark::Wings) {
         return;
     }
     const Frame& f = frame_;
@@ -277,7 +278,7 @@ void SkinPainter::wingsAndFins(cairo_t* cr) const {
 void SkinPainter::headwearBehind(cairo_t* cr) const {
     const Frame& f = frame_;
     const double t = f.top;
-    switch (spec_.headwear) {
+    switch (design_.headwear) {
     case Headwear::Horns:
         bothSides(cr, f.cx, [&] {
             cairo_move_to(cr, f.cx - 12, t + 5);
@@ -351,7 +352,7 @@ void SkinPainter::headwearBehind(cairo_t* cr) const {
 void SkinPainter::headwearFront(cairo_t* cr) const {
     const Frame& f = frame_;
     const double t = f.top;
-    if (spec_.ears == Ears::Floppy) {
+    if (design_.ears == Ears::Floppy) {
         bothSides(cr, f.cx, [&] {
             cairo_save(cr);
             cairo_translate(cr, f.cx - f.halfWidth + 1, t + 11);
@@ -361,7 +362,7 @@ void SkinPainter::headwearFront(cairo_t* cr) const {
             cairo_restore(cr);
         });
     }
-    switch (spec_.headwear) {
+    switch (design_.headwear) {
     case Headwear::Unicorn:
         triangle(cr, f.cx - 4.5, t + 5, f.cx + 1, t - 13, f.cx + 4.5, t + 5);
         outlined(cr, kSoftShade);
@@ -513,7 +514,7 @@ void SkinPainter::marks(cairo_t* cr) const {
     setColor(cr, gray(kSoftShade + 0.06));
     cairo_fill(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    switch (spec_.mark) {
+    switch (design_.mark) {
     case Mark::Belly:
         ellipse(cr, f.cx, f.bottom - 7, f.halfWidth * 0.62, 9);
         setColor(cr, gray(kSoftShade));
@@ -550,7 +551,7 @@ void SkinPainter::marks(cairo_t* cr) const {
 
 void SkinPainter::orbStars(cairo_t* cr) const {
     // One to seven stars in an arc across the forehead.
-    const int n = spec_.orbStars;
+    const int n = design_.orbStars;
     if (n <= 0) {
         return;
     }
@@ -571,7 +572,7 @@ void SkinPainter::eyes(cairo_t* cr) const {
     const Frame& f = frame_;
     const double y = f.faceY - 2;
     const double dx = 7.5;
-    switch (spec_.eyes) {
+    switch (design_.eyes) {
     case Eyes::Dots:
         for (double s : {-1.0, 1.0}) {
             circle(cr, f.cx + s * dx, y, 2.7);
@@ -675,7 +676,7 @@ void SkinPainter::eyes(cairo_t* cr) const {
 void SkinPainter::mouth(cairo_t* cr) const {
     const Frame& f = frame_;
     const double y = f.faceY + 5;
-    switch (spec_.mouth) {
+    switch (design_.mouth) {
     case Mouth::Smile:
         cairo_arc(cr, f.cx, y - 2.5, 4.2, 0.2 * kPi, 0.8 * kPi);
         inkStroke(cr, 2.0);
@@ -756,7 +757,7 @@ void SkinPainter::mouth(cairo_t* cr) const {
 void SkinPainter::neckwear(cairo_t* cr) const {
     const Frame& f = frame_;
     const double y = f.faceY + 12;
-    switch (spec_.mark) {
+    switch (design_.mark) {
     case Mark::Cheeks:
         for (double s : {-1.0, 1.0}) {
             ellipse(cr, f.cx + s * 12.5, f.faceY + 3.5, 3.3, 2.2);

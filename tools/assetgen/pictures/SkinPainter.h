@@ -1,4 +1,4 @@
-// SkinPainter: draws one character skin of 128 x 128 points from its SkinSpec. The game tints the
+// SkinPainter: draws one character skin of 128 x 128 points from its SkinDesign. The game tints the
 // whole picture with a palette colour, so the body is white, secondary parts are light or mid
 // grey and the outline and face are near black: each skin stays itself under any tint. The
 // soles sit 23 points below the centre: the game lands the player's centre 35 points above a
@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Canvas.h"
-#include "SkinSpec.h"
+#include "SkinDesign.h"
 
 namespace assetgen {
 
@@ -27,7 +27,7 @@ public:
         double faceY;
     };
 
-    explicit SkinPainter(const SkinSpec& spec);
+    explicit SkinPainter(const SkinDesign& design);
     Canvas paint() const;
 
 private:
@@ -44,7 +44,7 @@ private:
     void mouth(cairo_t* cr) const;
     void neckwear(cairo_t* cr) const;
 
-    SkinSpec spec_;
+    SkinDesign design_;
     Frame frame_;
 };
 

@@ -1,4 +1,4 @@
-// SkinSpec: the parts one character skin is assembled from. Every skin shares the family look
+// SkinDesign: the parts one character skin is assembled from. Every skin shares the family look
 // (a soft body with a dark outline, small feet, a dark face) and differs in body, ears, headwear,
 // eyes, mouth and marks. Plain data, no dependencies.
 #pragma once
@@ -32,7 +32,7 @@ enum class Eyes { Dots, Big, Happy, Sleepy, Cyclops, Angry, Wink, Shades, Glasse
 enum class Mouth { Smile, Open, Tongue, Fang, Oh, Teeth, Cat, Beak, Flat, Mustache, Grin };
 enum class Mark { None, Cheeks, Belly, Spots, Stripes, Scarf, BowTie, Wings, Patch, Bandana };
 
-struct SkinSpec {
+struct SkinDesign {
     const char* name;
     Body body;
     Ears ears;
