@@ -66,11 +66,20 @@ kit::Kit& ServicesBridge::kit() {
 }
 
 void ServicesBridge::registerListeners(kit::Kit& target) {
+    // A fresh kit has no receivers yet: only handlers that exist are registered with it.
     const Listeners& listeners = registered();
-    target.setAdColonyListener(listeners.adColony);
-    target.setChartboostListener(listeners.chartboost);
-    target.setVungleListener(listeners.vungle);
-    target.setPlayGamesListener(listeners.playGames);
+    if (listeners.adColony != nullptr) {
+        target.setAdColonyListener(listeners.adColony);
+    }
+    if (listeners.chartboost != nullptr) {
+        target.setChartboostListener(listeners.chartboost);
+    }
+    if (listeners.vungle != nullptr) {
+        target.setVungleListener(listeners.vungle);
+    }
+    if (listeners.playGames != nullptr) {
+        target.setPlayGamesListener(listeners.playGames);
+    }
 }
 
 void ServicesBridge::setListenerForAllVideo(ChartboostEventHandler* chartboost,
@@ -82,7 +91,11 @@ void ServicesBridge::setListenerForAllVideo(ChartboostEventHandler* chartboost,
     listeners.chartboost = chartboost;
     listeners.vungle = vungle;
     listeners.playGames = playGames;
-    registerListeners(kit());
+    kit::Kit& services = kit();
+    services.setAdColonyListener(adColony);
+    services.setChartboostListener(chartboost);
+    services.setVungleListener(vungle);
+    services.setPlayGamesListener(playGames);
 }
 
 const ServicesBridge::Listeners& ServicesBridge::listeners() {
