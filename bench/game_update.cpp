@@ -1,0 +1,93 @@
+// The cost of one game update (a frame's input, actions and timed calls, without drawing) at the
+// busiest moment of a run: the built-in player keeps a run going past level 4, so both star fields
+// scroll and every landing bursts, while new-best fireworks and a game-over burst are set off
+// again as they end. Pictures have their sizes from an offscreen view; sound is the null backend.
+// Run: build with -DZUNDRA_BENCH=ON, then bench/game_update (goal: under 50 us a frame).
+#include "engine/audio/null/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/Game.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// The fireworks last about 2.8 s; set them off again as they end.
+constexpr int kFramesPerFlourish = 180;
+
+Game* runningGame() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    for (const auto& child : scene->getChildren()) {
+        if (auto* game = dynamic_cast<Game*>(child.get())) {
+            return game;
+        }
+    }
+    return nullptr;
+}
+
+// range(0): 1 sets off the fireworks and the game-over burst as well, 0 is the run alone.
+void BM_GameUpdate(benchmark::State& state) {
+    const bool flourishes = state.range(0) != 0;
+    engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
+    auto view = engine::HeadlessView::make();
+    if (!view) {
+        state.SkipWithError("no offscreen view");
+        return;
+    }
+    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setOpenGLView(view.get());
+    engine::Clock::setSeed(1'700'000'000);
+    engine::KeyValueStore::install(nullptr);
+    engine::AudioEngine::install(std::make_unique<engine::null::AudioEngine>());
+
+    director->runWithScene(Game::createScene());
+    director->mainLoop(0.0, false);
+    Game* game = runningGame();
+    AutoPlayer player(1.0, 0, 1, [](const AutoPlayer::RunResult&) {});
+    player.start();
+    game->startGame();
+    while (game->getLevel() < 5 && !game->isGameOver()) {
+        director->mainLoop(kFrame, false);
+    }
+    if (game->isGameOver()) {
+        state.SkipWithError("the run ended before level 5");
+        return;
+    }
+
+    int frame = 0;
+    for (auto _ : state) {
+        if (flourishes && frame % kFramesPerFlourish == 0) {
+            game->animateNewHiscoreNotif();
+            game->animateGameOverBurst();
+        }
+        director->mainLoop(kFrame, false);
+        frame += 1;
+    }
+    state.counters["nodes"] = static_cast<double>(game->getChildrenCount());
+    state.counters["actions"] =
+        static_cast<double>(director->getActionManager().getNumberOfRunningActions());
+    director->reset();
+    director->setOpenGLView(nullptr);
+    engine::ReleasePool::getInstance().drain();
+}
+
+BENCHMARK(BM_GameUpdate)
+    ->ArgName("flourishes")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,149 @@
+// GameStage: a Game scene running in the Director over an offscreen view (so pictures have their
+// sizes), with the null audio backend, a fresh memory store and a seeded clock; frames are driven
+// by the test. Also a log sink that keeps the lines written while it lives.
+#pragma once
+
+#include "data/DataManager.h"
+#include "engine/audio/null/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "gameplay/Game.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gameplay_test {
+
+class LogLines {
+public:
+    LogLines() {
+        id_ = engine::Log::addSink([this](engine::LogLevel, std::string_view,
+                                          std::string_view line) { lines.emplace_back(line); });
+    }
+    ~LogLines() { engine::Log::removeSink(id_); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+
+    int count(std::string_view line) const {
+        int n = 0;
+        for (const std::string& seen : lines) {
+            n += seen == line ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    engine::Log::SinkId id_ = 0;
+};
+
+class GameStage : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    static void SetUpTestSuite() {
+        engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
+        view() = engine::HeadlessView::make();
+        ASSERT_TRUE(view()) << "no offscreen view";
+        view()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+    }
+    static void TearDownTestSuite() {
+        engine::Director::getInstance()->reset();
+        engine::Director::getInstance()->setOpenGLView(nullptr);
+        engine::ReleasePool::getInstance().drain();
+        view().reset();
+    }
+
+    void SetUp() override {
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        director->setOpenGLView(view().get());
+        engine::Clock::reset();
+        engine::Clock::setSeed(1'700'000'000);
+        engine::KeyValueStore::install(nullptr);
+        auto audio = std::make_unique<engine::null::AudioEngine>();
+        audio_ = audio.get();
+        engine::AudioEngine::install(std::move(audio));
+        DataManager::getInstance()->loadData();
+    }
+
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        engine::ReleasePool::getInstance().drain();
+        engine::Clock::reset();
+    }
+
+    // A new Game scene, running: the start screen.
+    Game* openGame() {
+        engine::Director* director = engine::Director::getInstance();
+        engine::Scene* scene = Game::createScene();
+        director->runWithScene(scene);
+        director->mainLoop(0.0, false);
+        return currentGame();
+    }
+
+    static Game* currentGame() {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (scene == nullptr) {
+            return nullptr;
+        }
+        for (const auto& child : scene->getChildren()) {
+            if (auto* game = dynamic_cast<Game*>(child.get())) {
+                return game;
+            }
+        }
+        return nullptr;
+    }
+
+    static double gameTime() { return engine::Director::getInstance()->getGameTime(); }
+
+    // Frames of dt until `done` holds after a frame or the game time reaches `limit`; `each` runs
+    // after every frame. True when `done` was reached.
+    static bool runUntil(const std::function<bool()>& done, double limit, double dt = kFrame,
+                         const std::function<void()>& each = {}) {
+        engine::Director* director = engine::Director::getInstance();
+        while (director->getGameTime() < limit - 1e-12) {
+            director->mainLoop(dt, false);
+            if (each) {
+                each();
+            }
+            if (done && done()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static void runFor(double seconds, double dt = kFrame) {
+        runUntil({}, gameTime() + seconds, dt);
+    }
+
+    engine::null::AudioEngine& audio() { return *audio_; }
+
+    int effectCount(const std::string& file, float gain) const {
+        int n = 0;
+        for (const auto& effect : audio_->playedEffects()) {
+            n += effect.file == file && effect.gain == gain ? 1 : 0;
+        }
+        return n;
+    }
+
+private:
+    static std::unique_ptr<engine::HeadlessView>& view() {
+        static std::unique_ptr<engine::HeadlessView> instance;
+        return instance;
+    }
+
+    engine::null::AudioEngine* audio_ = nullptr;
+};
+
+} // namespace gameplay_test
