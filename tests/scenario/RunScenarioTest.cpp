@@ -1,0 +1,202 @@
+// Whole-game scenarios through the executable: the built-in player's reports and their exact
+// repetition at other frame rates, and runs driven by input scripts, read back from scene dumps.
+#include "GameProcess.h"
+#include "Json.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace scenario {
+namespace {
+
+#ifdef ZUNDRA_EXE
+
+// Design points: the start and retry buttons both rest at the centre, 230 below it.
+constexpr const char* kStartTap = "tap 320 338";
+constexpr float kCenterY = 568.0f;
+
+const Json& gameLayer(const Json& dump) {
+    for (const Json& child : dump["children"].items) {
+        if (child["kind"].text == "Layer") {
+            return child;
+        }
+    }
+    throw std::runtime_error("no game layer in the dump");
+}
+
+// The labels at z 99 in the order the scene adds them: the title, then the best-score line.
+std::vector<std::string> topLabels(const Json& layer) {
+    std::vector<std::string> texts;
+    for (const Json& child : layer["children"].items) {
+        if (child["kind"].text == "Label" && child["z"].integer() == 99) {
+            texts.push_back(child["text"].text);
+        }
+    }
+    return texts;
+}
+
+std::vector<const Json*> platformsOf(const Json& layer) {
+    std::vector<const Json*> platforms;
+    for (const Json& child : layer["children"].items) {
+        if (child["file"].text == "platform.png" && child["z"].integer() == 1) {
+            platforms.push_back(&child);
+        }
+    }
+    return platforms;
+}
+
+const Json* namedChild(const Json& node, const std::string& name) {
+    for (const Json& child : node["children"].items) {
+        if (child["name"].text == name) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+std::string twoDigits(const char* prefix, int number) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%02d", prefix, number);
+    return text;
+}
+
+TEST(RunScenario, TheBuiltInPlayerReportsEveryRunTheSameAtAnyFrameRate) {
+    const std::vector<std::string> play = {"--seed", "3", "--autoplay=0.97", "--runs", "12"};
+    TempFolder steady;
+    const ProcessResult first = runGame(play, steady);
+    ASSERT_EQ(first.status, 0) << first.log;
+    const std::vector<std::string> lines = first.outLines();
+    ASSERT_EQ(lines.size(), 12u) << first.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Json run = Json::parse(lines[i]);
+        EXPECT_EQ(run["run"].integer(), static_cast<int>(i) + 1);
+        EXPECT_EQ(run["end"].text, "wrong-color") << lines[i];
+        EXPECT_GE(run["platforms"].integer(), 3);
+        EXPECT_LE(run["level"].integer(), run["score"].integer() / 5);
+        EXPECT_GE(run["stars"].integer(), run["platforms"].integer() / 6 - 1) << lines[i];
+    }
+
+    std::vector<std::string> jittered = play;
+    jittered.insert(jittered.end(), {"--jitter", "0.012"});
+    TempFolder shaky;
+    const ProcessResult second = runGame(jittered, shaky);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, first.out);
+
+    std::vector<std::string> slow = play;
+    slow.insert(slow.end(), {"--fixed-dt", "0.0333333"});
+    TempFolder slowFolder;
+    EXPECT_EQ(runGame(slow, slowFolder).out, first.out);
+}
+
+TEST(RunScenario, TheStartButtonBeginsARunOnALowPlatformThenAlternates) {
+    TempFolder folder;
+    const std::string dump = folder.file("run.json");
+    const std::string script = writeScript(
+        folder, "start.txt", std::string("2.0 ") + kStartTap + "\n6.05 dump " + dump + "\n");
+    const ProcessResult result =
+        runGame({"--seed", "5", "--input", script, "--seconds", "6.1"}, folder);
+    ASSERT_EQ(result.status, 0) << result.log;
+    const Json tree = Json::parseFile(dump);
+    const Json& layer = gameLayer(tree);
+
+    std::vector<const Json*> platforms = platformsOf(layer);
+    ASSERT_EQ(platforms.size(), 6u);
+    // Oldest first: the platforms scroll left, so the oldest is the leftmost.
+    std::sort(platforms.begin(), platforms.end(), [](const Json* a, const Json* b) {
+        return a->operator[]("position")[0].number < b->operator[]("position")[0].number;
+    });
+    for (std::size_t i = 0; i < platforms.size(); ++i) {
+        const Json& platform = *platforms[i];
+        const double row = platform["position"][1].number - kCenterY;
+        EXPECT_NEAR(row, i % 2 == 0 ? 100.0 : 150.0, 1e-3) << "platform " << i + 1;
+        EXPECT_EQ(platform["tag"].integer() / 10, 1) << "plain platforms only at level 0";
+        if (i > 0) {
+            EXPECT_NE(platform["tag"].integer() % 10, (*platforms[i - 1])["tag"].integer() % 10);
+        }
+        if (i > 0) {
+            EXPECT_NEAR((*platforms[i - 1])["position"][0].number + 160.0,
+                        platform["position"][0].number, 1e-2);
+        }
+    }
+
+    const Json* player = namedChild(layer, "player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["tag"].integer(), 1);
+    const std::vector<std::string> labels = topLabels(layer);
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0], "00");
+    EXPECT_EQ(labels[1], "");
+}
+
+TEST(RunScenario, ColorKeysOnTheStartScreenChangeNothing) {
+    TempFolder folder;
+    const std::string dump = folder.file("start.json");
+    const std::string script =
+        writeScript(folder, "keys.txt", "2.0 key k\n2.1 key j\n2.2 key 3\n2.5 dump " + dump + "\n");
+    const ProcessResult result =
+        runGame({"--seed", "5", "--input", script, "--seconds", "2.6"}, folder);
+    ASSERT_EQ(result.status, 0) << result.log;
+    const Json tree = Json::parseFile(dump);
+    const Json& layer = gameLayer(tree);
+    const Json* player = namedChild(layer, "player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["tag"].integer(), -1);
+    const Json* skin = namedChild(*player, "skin");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ((*skin)["color"][0].integer(), 208);
+    EXPECT_EQ((*skin)["color"][1].integer(), 200);
+    EXPECT_EQ((*skin)["color"][2].integer(), 177);
+    for (const Json& child : layer["children"].items) {
+        EXPECT_FALSE(child["file"].text == "spark.png" && child["z"].integer() == 4)
+            << "a swap flash on the start screen";
+    }
+    EXPECT_EQ(topLabels(layer).at(0), "ZUNDRA");
+}
+
+TEST(RunScenario, AnUnplayedRunEndsWithItsResultAndTheBestScoreLastsToTheNextLaunch) {
+    TempFolder folder;
+    const std::string dump = folder.file("over.json");
+    const std::string script = writeScript(
+        folder, "over.txt", std::string("2.0 ") + kStartTap + "\n39 dump " + dump + "\n");
+    const std::vector<std::string> args = {"--seed", "8", "--input", script, "--seconds", "39.1"};
+
+    ASSERT_EQ(runGame(args, folder).status, 0);
+    const Json tree = Json::parseFile(dump);
+    const Json& layer = gameLayer(tree);
+    const std::vector<std::string> labels = topLabels(layer);
+    ASSERT_GE(labels.size(), 2u);
+    int score = -1;
+    ASSERT_EQ(std::sscanf(labels[0].c_str(), "ZUNDRA\nscore\n%d", &score), 1) << labels[0];
+    EXPECT_EQ(labels[0], twoDigits("ZUNDRA\nscore\n", score));
+    if (score > 0) {
+        EXPECT_EQ(labels[1], twoDigits("NEW BEST SCORE\n", score));
+    } else {
+        EXPECT_EQ(labels[1], "best score\n00");
+    }
+    const Json* player = namedChild(layer, "player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE((*player)["visible"].boolean);
+
+    // The same seed and taps play the same run again: equal to the best is no new best.
+    ASSERT_EQ(runGame(args, folder).status, 0);
+    const Json replayed = Json::parseFile(dump);
+    const std::vector<std::string> again = topLabels(gameLayer(replayed));
+    ASSERT_GE(again.size(), 2u);
+    EXPECT_EQ(again[0], labels[0]);
+    EXPECT_EQ(again[1], twoDigits("best score\n", score));
+}
+
+#else
+
+TEST(RunScenario, NeedsTheExecutable) {
+    GTEST_SKIP() << "the zundra executable is not part of this build";
+}
+
+#endif
+
+} // namespace
+} // namespace scenario
