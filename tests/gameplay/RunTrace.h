@@ -6,6 +6,7 @@
 #include "engine/scene/Label.h"
 #include "gameplay/Game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -61,10 +62,41 @@ public:
         }
     }
 
+    // Arms a probe at the exact time of the hop in flight: it runs right after the landing
+    // judgement and notes how far the character's x is from the nearest platform's centre.
+    void probeLanding(const Game& game, engine::Node* clock) {
+        const double landing = game.getHopLandingTime();
+        engine::ActionManager& actions = engine::Director::getInstance()->getActionManager();
+        if (landing == probedLanding_ || landing < actions.now()) {
+            return;
+        }
+        probedLanding_ = landing;
+        actions.scheduleOnce(
+            clock,
+            [this, &game] {
+                if (!game.isGameOver()) {
+                    landingOffsets.push_back(offsetFromNearest(game));
+                    platformHalfWidth = game.getPlatforms().front()->getContentSize().width * 0.5f;
+                }
+            },
+            landing - actions.now(), false);
+    }
+
     std::vector<SeenPlatform> platforms;
     std::vector<ScoredLanding> landings;
+    std::vector<float> landingOffsets;
+    float platformHalfWidth = 0.0f;
 
 private:
+    static float offsetFromNearest(const Game& game) {
+        const float px = game.getPlayer()->getPositionX();
+        float best = 1e9f;
+        for (const auto& platform : game.getPlatforms()) {
+            best = std::min(best, std::abs(platform->getPositionX() - px));
+        }
+        return best;
+    }
+
     static int kindNearestPlayer(const Game& game) {
         const float px = game.getPlayer()->getPositionX();
         int kind = 0;
@@ -82,6 +114,7 @@ private:
     std::set<const engine::Sprite*> known_;
     std::vector<engine::RefPtr<engine::Sprite>> kept_;
     int lastScore_ = 0;
+    double probedLanding_ = -1.0;
 };
 
 } // namespace gameplay_test

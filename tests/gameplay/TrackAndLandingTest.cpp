@@ -4,6 +4,7 @@
 #include "RunTrace.h"
 #include "gameplay/AutoPlayer.h"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -24,9 +25,14 @@ protected:
             AutoPlayer player(1.0, 0, 11, [](const AutoPlayer::RunResult&) {});
             player.start();
             game->startGame();
+            const engine::RefPtr<engine::Node> clock(engine::Node::create());
             const bool reached =
                 runUntil([game] { return game->getScore() >= kTargetScore || game->isGameOver(); },
-                         600.0, kFrame, [game] { trace.observe(*game); });
+                         600.0, kFrame,
+                         [game, &clock] {
+                             trace.observe(*game);
+                             trace.probeLanding(*game, clock.get());
+                         });
             EXPECT_TRUE(reached);
             EXPECT_FALSE(game->isGameOver()) << "a landing failed at full skill";
             EXPECT_EQ(game->getRunEnd(), Game::RunEnd::None);
@@ -43,6 +49,20 @@ TEST_F(TrackAndLandingTest, RowsAlternateFromLowAtTheStartOfEveryLoop) {
         EXPECT_FLOAT_EQ(trace.platforms[i].rowOffset, inLoop % 2 == 0 ? 100.0f : 150.0f)
             << "platform " << i + 1;
     }
+}
+
+// Exactly on the centre while the beat holds; after a level-up the platforms made at the old,
+// slower speed arrive late for a few hops (up to a third of a platform at the top levels), but
+// the character always comes down on the platform itself, never on the reach beside it.
+TEST_F(TrackAndLandingTest, TheCharacterComesDownOnThePlatformAtEveryLanding) {
+    const RunTrace& trace = playedRun();
+    ASSERT_GT(trace.landingOffsets.size(), 100u);
+    ASSERT_GT(trace.platformHalfWidth, 0.0f);
+    const float worst = *std::max_element(trace.landingOffsets.begin(), trace.landingOffsets.end());
+    EXPECT_LT(worst, trace.platformHalfWidth);
+    const auto centred = std::count_if(trace.landingOffsets.begin(), trace.landingOffsets.end(),
+                                       [](float offset) { return offset < 0.01f; });
+    EXPECT_GT(centred, 20);
 }
 
 TEST_F(TrackAndLandingTest, EveryThirtiethIsALoopEndAndTheTwoBeforeArePlain) {
