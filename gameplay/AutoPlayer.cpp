@@ -3,6 +3,7 @@
 #include "engine/platform/InputEvent.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "services/kit/KitOverlay.h"
 
 #include <cstdio>
 
@@ -111,10 +112,23 @@ void AutoPlayer::meetGame(Game* game) {
     sightings_.clear();
 }
 
+// An ad card over the game takes every touch; a player closes it first, as anyone would.
+bool AutoPlayer::closeAdCard() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    for (const engine::RefPtr<engine::Node>& child : scene->getChildren()) {
+        if (auto* overlay = dynamic_cast<kit::KitOverlay*>(child.get());
+            overlay != nullptr && overlay->isModalShown() && !overlay->isVideoShown()) {
+            tap(kit::KitOverlay::closeButtonPosition());
+            return true;
+        }
+    }
+    return false;
+}
+
 void AutoPlayer::playRun(Game& game) {
     const double time = now();
     if (!game.isStarted()) {
-        if (!startPressed_ && time - metAt_ >= kStartDelay) {
+        if (!startPressed_ && time - metAt_ >= kStartDelay && !closeAdCard()) {
             startPressed_ = true;
             press(game.getStartButton());
         }
@@ -131,7 +145,7 @@ void AutoPlayer::playRun(Game& game) {
         finishRun(game);
         return;
     }
-    if (!retryPressed_ && time - overAt_ >= kRetryDelay) {
+    if (!retryPressed_ && time - overAt_ >= kRetryDelay && !closeAdCard()) {
         retryPressed_ = true;
         press(game.getRetryButton());
     }
@@ -199,14 +213,17 @@ void AutoPlayer::recordPlatforms(const Game& game) {
 }
 
 void AutoPlayer::press(engine::Node* button) {
-    if (button == nullptr) {
-        return;
+    if (button != nullptr) {
+        tap(button->getWorldPosition());
     }
+}
+
+void AutoPlayer::tap(engine::Vec2 location) {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
     engine::InputEvent touch;
     touch.touchId = kTouchId;
-    touch.location = button->getWorldPosition();
+    touch.location = location;
     touch.type = engine::InputEventType::TouchBegan;
     director->getEventDispatcher().dispatch(touch, scene);
     touch.type = engine::InputEventType::TouchEnded;

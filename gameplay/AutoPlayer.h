@@ -6,7 +6,8 @@
 // finished run, and ends the Director after the asked number of runs.
 // It acts only at exact game times (timed calls on a node of its own that lives across scenes),
 // so its runs do not depend on the frame rate; it never draws from the game's generator.
-// Frame thread only. Depends on the engine scene graph and the Game scene's read-only views.
+// Frame thread only. Depends on the engine scene graph, the Game scene's read-only views and the
+// offline kit's overlay (to close an ad card, as a player would).
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -67,7 +68,10 @@ private:
     int colorUnderAtLanding(const Game& game, double landingTime) const;
     void finishRun(Game& game);
     void recordPlatforms(const Game& game);
+    bool closeAdCard();
     void press(engine::Node* button);
+    // A touch down and up at once at a design point, through the running scene's input.
+    void tap(engine::Vec2 location);
     static Game* runningGame();
     static double now();
 

@@ -38,11 +38,15 @@ struct ProcessResult {
     std::string out;
     std::string log;
 
-    std::vector<std::string> outLines() const {
+    // The lines of standard output that start with the prefix (the built-in player's reports
+    // share it with the video networks' own lines).
+    std::vector<std::string> outLines(const std::string& prefix) const {
         std::vector<std::string> lines;
         std::istringstream in(out);
         for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
+            if (line.starts_with(prefix)) {
+                lines.push_back(line);
+            }
         }
         return lines;
     }

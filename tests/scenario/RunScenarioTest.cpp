@@ -17,6 +17,7 @@ namespace {
 // Design points: the start and retry buttons both rest at the centre, 230 below it.
 constexpr const char* kStartTap = "tap 320 338";
 constexpr float kCenterY = 568.0f;
+constexpr const char* kReport = "{\"run\":";
 
 const Json& gameLayer(const Json& dump) {
     for (const Json& child : dump["children"].items) {
@@ -68,7 +69,7 @@ TEST(RunScenario, TheBuiltInPlayerReportsEveryRunTheSameAtAnyFrameRate) {
     TempFolder steady;
     const ProcessResult first = runGame(play, steady);
     ASSERT_EQ(first.status, 0) << first.log;
-    const std::vector<std::string> lines = first.outLines();
+    const std::vector<std::string> lines = first.outLines(kReport);
     ASSERT_EQ(lines.size(), 12u) << first.out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Json run = Json::parse(lines[i]);
@@ -84,12 +85,12 @@ TEST(RunScenario, TheBuiltInPlayerReportsEveryRunTheSameAtAnyFrameRate) {
     TempFolder shaky;
     const ProcessResult second = runGame(jittered, shaky);
     EXPECT_EQ(second.status, 0);
-    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(second.outLines(kReport), lines);
 
     std::vector<std::string> slow = play;
     slow.insert(slow.end(), {"--fixed-dt", "0.0333333"});
     TempFolder slowFolder;
-    EXPECT_EQ(runGame(slow, slowFolder).out, first.out);
+    EXPECT_EQ(runGame(slow, slowFolder).outLines(kReport), lines);
 }
 
 TEST(RunScenario, TheStartButtonBeginsARunOnALowPlatformThenAlternates) {
