@@ -252,19 +252,23 @@ void Game::installRewardHooks() {
             game->getVideoFreeStars();
         }
     };
+    // A video that ends without its reward still brings the music back and hides the button.
+    auto grantWhatWasEarned = [self] {
+        if (Game* game = self.get()) {
+            game->getVideoFreeStars();
+        }
+    };
     DataManager* data = DataManager::getInstance();
     data->vungleHandler().rewardCallback = completedThenGrant;
+    data->vungleHandler().noRewardCallback = grantWhatWasEarned;
     data->adColonyHandler().rewardCallback = completedThenGrant;
+    data->adColonyHandler().noRewardCallback = grantWhatWasEarned;
     data->chartboostHandler().rewardCallback = [self] {
         if (Game* game = self.get()) {
             game->videoCompleted();
         }
     };
-    data->chartboostHandler().closeCallback = [self] {
-        if (Game* game = self.get()) {
-            game->getVideoFreeStars();
-        }
-    };
+    data->chartboostHandler().closeCallback = grantWhatWasEarned;
 }
 
 void Game::onEnter() {
