@@ -261,14 +261,30 @@ void ActionManager::advanceTo(double time) {
             passesAtSameTime = 0;
             lastEventTime = next;
         }
-        now_ = next;
+        moveTimeTo(next);
         seekAll(next);
         fireDue(next);
+        if (interrupted_) {
+            break;
+        }
     }
-    now_ = std::max(now_, time);
-    seekAll(now_);
+    if (!interrupted_) {
+        moveTimeTo(std::max(now_, time));
+        seekAll(now_);
+    }
+    interrupted_ = false;
     --advancing_;
     compact();
+}
+
+void ActionManager::moveTimeTo(double time) {
+    if (time == now_) {
+        return;
+    }
+    now_ = time;
+    if (timeListener_) {
+        timeListener_(now_);
+    }
 }
 
 void ActionManager::compact() {
@@ -282,7 +298,7 @@ void ActionManager::reset() {
         retire(entry);
     }
     entriesPerTarget_.clear();
-    now_ = 0.0;
+    moveTimeTo(0.0);
     compact(); // inside a callback the list stays until the advance ends
 }
 

@@ -53,13 +53,27 @@ public:
     void update(double dt);
     // Advances to game time t (no-op if t is not ahead, except for work started in the past).
     void advanceTo(double time);
+    // Ends the advance in progress once the events due at the current time have run, so the
+    // caller can change the world (a scene change asked for in a callback) at that exact time
+    // and then advance on. Outside an advance it does nothing.
+    void interrupt() {
+        if (advancing_ > 0) {
+            interrupted_ = true;
+        }
+    }
     // The current game time: during a callback, that callback's exact time.
     double now() const { return now_; }
     // Sets the time that new work starts at; the next advanceTo catches up from there.
-    void rewindStartTime(double time) { now_ = time; }
+    void rewindStartTime(double time) { moveTimeTo(time); }
 
     // Stops everything and goes back to time 0.
     void reset();
+
+    // Told the line's time whenever it changes (an event, the end of an advance, a rewind or a
+    // reset), so a clock that follows it reads the exact time inside every callback.
+    void setTimeListener(std::function<void(double time)> listener) {
+        timeListener_ = std::move(listener);
+    }
 
 private:
     struct Entry {
@@ -75,6 +89,7 @@ private:
     };
 
     void addEntry(Action* action, Node* target, bool paused, TimerId timerId);
+    void moveTimeTo(double time);
     void retire(Entry& entry);
     double nextEventAbsolute(const Entry& entry) const;
     void fireDue(double time);
@@ -84,6 +99,8 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<const Node*, int> entriesPerTarget_;
     double now_ = 0.0;
+    std::function<void(double)> timeListener_;
+    bool interrupted_ = false;
     std::uint64_t nextOrder_ = 1;
     TimerId nextTimerId_ = 1;
     int advancing_ = 0;

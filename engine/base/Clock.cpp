@@ -64,6 +64,11 @@ void Clock::advance(double dt) {
     state().gameTime += dt;
 }
 
+void Clock::setGameTime(double time) {
+    std::lock_guard lock(state().mutex);
+    state().gameTime = time;
+}
+
 double Clock::gameTime() {
     std::lock_guard lock(state().mutex);
     return state().gameTime;

@@ -27,6 +27,10 @@ Director* Director::getInstance() {
     return instance;
 }
 
+Director::Director() {
+    actionManager_.setTimeListener([](double time) { Clock::setGameTime(time); });
+}
+
 Director::~Director() = default;
 
 void Director::setAnimationInterval(double seconds) {
@@ -69,6 +73,9 @@ void Director::replaceScene(Scene* scene) {
     }
     pending_ = scene;
     pendingTime_ = actionManager_.now();
+    // Asked for in a callback: the change takes effect at this exact time, not at the frame's
+    // end, so the outgoing scene runs no further than the moment it was left.
+    actionManager_.interrupt();
 }
 
 bool Director::inputBlocked() const {
@@ -95,6 +102,7 @@ void Director::deliverInput() {
 void Director::transitionFinished(TransitionFade* transition) {
     if (running_.get() == transition) {
         transitionDone_ = true;
+        actionManager_.interrupt();
     }
 }
 
@@ -152,10 +160,14 @@ void Director::mainLoop(double dt, bool draw) {
     MainThreadQueue::getInstance().runPending();
     const double step = (dt > 0.0 && std::isfinite(dt)) ? dt : 0.0;
     gameTime_ += step;
-    Clock::advance(step);
     actionManager_.advanceTo(gameTime_);
+    // A scene change stops the advance at its exact time; apply it there and go on to the
+    // frame's end.
     for (int round = 0; round < kMaxSceneChangesPerFrame && applyPendingScene(); ++round) {
-        // The new scene started at the time it was asked for: bring it up to the frame's end.
+        actionManager_.advanceTo(gameTime_);
+    }
+    if (actionManager_.now() < gameTime_) {
+        // More changes in one frame than the limit: the rest wait for the next frame.
         actionManager_.advanceTo(gameTime_);
     }
     ReleasePool::getInstance().drain();

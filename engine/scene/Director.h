@@ -76,7 +76,7 @@ public:
     void reset();
 
 private:
-    Director() = default;
+    Director();
     ~Director();
     void deliverInput();
     // True when the running scene changed.

@@ -3,6 +3,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/MoveActions.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Clock.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -162,6 +163,48 @@ TEST_F(DirectorTest, ANewChangeCutsARunningTransitionShort) {
               (std::vector<std::string>{"A.leaving@0", "B.enter@0", "A.exit@0.2", "A.cleanup@0.2",
                                         "B.entered@0.2", "B.leaving@0.2", "B.exit@0.2",
                                         "B.cleanup@0.2", "C.enter@0.2", "C.entered@0.2"}));
+}
+
+// A seeded clock read inside a callback tells that callback's exact time, not the frame's end, so
+// dates and seeds the game takes from it do not depend on the frame rate.
+TEST_F(DirectorTest, TheClockReadsTheExactTimeOfEachCallback) {
+    for (double step : {1.0 / 30, 1.0 / 144, 0.7}) {
+        director()->reset();
+        Clock::reset();
+        Clock::setSeed(1000);
+        RefPtr<Scene> stage = Scene::create();
+        director()->runWithScene(stage.get());
+        std::vector<double> readings;
+        stage->scheduleOnce([&readings] { readings.push_back(Clock::now()); }, 0.999);
+        stage->scheduleOnce([&readings] { readings.push_back(Clock::now()); }, 2.25);
+        for (int i = 0; i < 400 && readings.size() < 2; ++i) {
+            frame(step);
+        }
+        ASSERT_EQ(readings.size(), 2u) << "step " << step;
+        EXPECT_NEAR(readings[0], 1000.999, 1e-9) << "step " << step;
+        EXPECT_NEAR(readings[1], 1002.25, 1e-9) << "step " << step;
+        EXPECT_NEAR(Clock::now(), 1000.0 + director()->getGameTime(), 1e-9);
+    }
+    Clock::reset();
+}
+
+// A change asked for inside a callback happens at that exact time: within the same long frame
+// the scene that was left runs nothing after it, and the new one starts there.
+TEST_F(DirectorTest, ASceneLeftInACallbackRunsNothingAfterIt) {
+    std::vector<double> ticks;
+    std::function<void()> tick = [&] {
+        ticks.push_back(now());
+        first->scheduleOnce(tick, 0.1);
+    };
+    first->scheduleOnce(tick, 0.1);
+    RefPtr<JournalScene> second = JournalScene::create("B", &log);
+    first->scheduleOnce([&] { director()->replaceScene(second.get()); }, 0.25);
+    frame(1.0);
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_NEAR(ticks[1], 0.2, 1e-9);
+    EXPECT_EQ(director()->getRunningScene(), second.get());
+    EXPECT_EQ(log, (std::vector<std::string>{"A.leaving@0.25", "A.exit@0.25", "A.cleanup@0.25",
+                                             "B.enter@0.25", "B.entered@0.25"}));
 }
 
 TEST_F(DirectorTest, StoppedAnimationAdvancesNothing) {
