@@ -121,9 +121,9 @@ void AutoPlayer::meetGame(Game* game) {
     game_ = game;
     metAt_ = now();
     settledLanding_ = -1.0;
-    startPressed_ = false;
+    startPressedAt_ = kNotPressed;
     reported_ = false;
-    retryPressed_ = false;
+    retryPressedAt_ = kNotPressed;
     sightings_.clear();
 }
 
@@ -143,8 +143,10 @@ bool AutoPlayer::closeAdCard() {
 void AutoPlayer::playRun(Game& game) {
     const double time = now();
     if (!game.isStarted()) {
-        if (!startPressed_ && time - metAt_ >= kStartDelay && !closeAdCard()) {
-            startPressed_ = true;
+        // Pressed again should the press have been lost (something over the button).
+        if (time - metAt_ >= kStartDelay && time - startPressedAt_ >= kStartDelay &&
+            !closeAdCard()) {
+            startPressedAt_ = time;
             press(game.getStartButton());
         }
         return;
@@ -160,8 +162,8 @@ void AutoPlayer::playRun(Game& game) {
         finishRun(game);
         return;
     }
-    if (!retryPressed_ && time - overAt_ >= kRetryDelay && !closeAdCard()) {
-        retryPressed_ = true;
+    if (time - overAt_ >= kRetryDelay && time - retryPressedAt_ >= kRetryDelay && !closeAdCard()) {
+        retryPressedAt_ = time;
         press(game.getRetryButton());
     }
 }

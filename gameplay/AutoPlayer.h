@@ -91,9 +91,11 @@ private:
     double metAt_ = 0.0;
     double overAt_ = 0.0;
     double settledLanding_ = -1.0;
-    bool startPressed_ = false;
+    // Game times of the last presses of start and retry on this Game scene.
+    static constexpr double kNotPressed = -1.0e9;
+    double startPressedAt_ = kNotPressed;
     bool reported_ = false;
-    bool retryPressed_ = false;
+    double retryPressedAt_ = kNotPressed;
     int finishedRuns_ = 0;
     bool stopped_ = false;
     std::unordered_map<const engine::Node*, Sighting> sightings_;
