@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "services/kit/KitOverlay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 // A touch id no mouse or finger of the platform layer uses.
 constexpr int kTouchId = 97;
 constexpr float kLandingReach = 22.0f;
+// A platform crosses this distance (leftwards) in the travel time of the moment it is made.
+constexpr double kTrackTravel = -960.0;
 constexpr double kFullRange = 4294967296.0; // 2^32, the generator's range
 
 const char* endName(Game::RunEnd end) {
@@ -54,17 +57,29 @@ std::string AutoPlayer::toJson(const RunResult& result) {
 
 void AutoPlayer::start() {
     stopped_ = false;
-    scheduleLook();
+    scheduleLook(kIdleLook);
 }
 
 double AutoPlayer::now() {
     return engine::Director::getInstance()->getActionManager().now();
 }
 
-void AutoPlayer::scheduleLook() {
+void AutoPlayer::scheduleLook(double delay) {
     // The clock node is in no scene, so its call is never paused by a scene change.
     engine::Director::getInstance()->getActionManager().scheduleOnce(
-        clock_.get(), [this] { look(); }, kLookInterval, false);
+        clock_.get(), [this] { look(); }, delay, false);
+}
+
+double AutoPlayer::nextLookDelay(const Game* game) const {
+    if (game == nullptr || !game->isStarted() || game->isGameOver()) {
+        return kIdleLook;
+    }
+    const double time = now();
+    const double landing = game->getHopLandingTime();
+    const double next = landing != settledLanding_
+                            ? std::min(landing - kDecisionLead, time + kRunLook)
+                            : landing + kAfterLanding;
+    return std::max(next - time, kAfterLanding);
 }
 
 Game* AutoPlayer::runningGame() {
@@ -99,16 +114,16 @@ void AutoPlayer::look() {
     if (game != nullptr) {
         recordPlatforms(*game);
     }
-    scheduleLook();
+    scheduleLook(nextLookDelay(game));
 }
 
 void AutoPlayer::meetGame(Game* game) {
     game_ = game;
     metAt_ = now();
     settledLanding_ = -1.0;
-    startPressed_ = false;
+    startPressedAt_ = kNotPressed;
     reported_ = false;
-    retryPressed_ = false;
+    retryPressedAt_ = kNotPressed;
     sightings_.clear();
 }
 
@@ -128,8 +143,10 @@ bool AutoPlayer::closeAdCard() {
 void AutoPlayer::playRun(Game& game) {
     const double time = now();
     if (!game.isStarted()) {
-        if (!startPressed_ && time - metAt_ >= kStartDelay && !closeAdCard()) {
-            startPressed_ = true;
+        // Pressed again should the press have been lost (something over the button).
+        if (time - metAt_ >= kStartDelay && time - startPressedAt_ >= kStartDelay &&
+            !closeAdCard()) {
+            startPressedAt_ = time;
             press(game.getStartButton());
         }
         return;
@@ -145,8 +162,8 @@ void AutoPlayer::playRun(Game& game) {
         finishRun(game);
         return;
     }
-    if (!retryPressed_ && time - overAt_ >= kRetryDelay && !closeAdCard()) {
-        retryPressed_ = true;
+    if (time - overAt_ >= kRetryDelay && time - retryPressedAt_ >= kRetryDelay && !closeAdCard()) {
+        retryPressedAt_ = time;
         press(game.getRetryButton());
     }
 }
@@ -173,12 +190,13 @@ int AutoPlayer::colorUnderAtLanding(const Game& game, double landingTime) const 
     const double time = now();
     const float px = game.getPlayer()->getPositionX();
     for (const engine::RefPtr<engine::Sprite>& platform : game.getPlatforms()) {
+        // Its speed from where it was at the last look; one made since then most likely moves at
+        // the speed of the moment.
         const auto seen = sightings_.find(platform.get());
-        if (seen == sightings_.end() || seen->second.time >= time) {
-            continue; // too new to know its speed; never the one landed on
-        }
         const double speed =
-            (platform->getPositionX() - seen->second.x) / (time - seen->second.time);
+            seen == sightings_.end() || seen->second.time >= time
+                ? kTrackTravel / static_cast<double>(game.getTravelTime())
+                : (platform->getPositionX() - seen->second.x) / (time - seen->second.time);
         const auto shift = static_cast<float>(speed * (landingTime - time));
         const engine::Rect box = platform->getBoundingBox();
         const float left = box.getMinX() + shift;

@@ -33,8 +33,13 @@ public:
     };
     using ResultSink = std::function<void(const RunResult&)>;
 
-    // How often it looks at the game, and how long before a landing it settles the color.
-    static constexpr double kLookInterval = 0.01;
+    // It looks at the game only when it has something to do, so that it adds few events to the
+    // game's time line: off the run every kIdleLook; during a run right after each landing (to
+    // see the new hop), at least every kRunLook (to see new platforms pass), and kDecisionLead
+    // before the landing, when it settles the color.
+    static constexpr double kIdleLook = 0.1;
+    static constexpr double kRunLook = 0.5;
+    static constexpr double kAfterLanding = 0.001;
     static constexpr double kDecisionLead = 0.1;
     // Pauses before pressing start on a fresh start screen and retry on the game-over screen.
     static constexpr double kStartDelay = 1.0;
@@ -61,7 +66,8 @@ private:
     };
 
     void look();
-    void scheduleLook();
+    void scheduleLook(double delay);
+    double nextLookDelay(const Game* game) const;
     void meetGame(Game* game);
     void playRun(Game& game);
     void settleColor(Game& game, double landingTime);
@@ -85,9 +91,11 @@ private:
     double metAt_ = 0.0;
     double overAt_ = 0.0;
     double settledLanding_ = -1.0;
-    bool startPressed_ = false;
+    // Game times of the last presses of start and retry on this Game scene.
+    static constexpr double kNotPressed = -1.0e9;
+    double startPressedAt_ = kNotPressed;
     bool reported_ = false;
-    bool retryPressed_ = false;
+    double retryPressedAt_ = kNotPressed;
     int finishedRuns_ = 0;
     bool stopped_ = false;
     std::unordered_map<const engine::Node*, Sighting> sightings_;

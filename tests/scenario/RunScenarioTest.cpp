@@ -77,7 +77,8 @@ TEST(RunScenario, TheBuiltInPlayerReportsEveryRunTheSameAtAnyFrameRate) {
         EXPECT_EQ(run["end"].text, "wrong-color") << lines[i];
         EXPECT_GE(run["platforms"].integer(), 3);
         EXPECT_LE(run["level"].integer(), run["score"].integer() / 5);
-        EXPECT_GE(run["stars"].integer(), run["platforms"].integer() / 6 - 1) << lines[i];
+        // One star rides on every sixth platform; a skipped or passed-over one is not taken.
+        EXPECT_LE(run["stars"].integer(), run["platforms"].integer() / 6) << lines[i];
     }
 
     std::vector<std::string> jittered = play;
