@@ -1,8 +1,9 @@
 // The cost of one game update (a frame's input, actions and timed calls, without drawing) at the
 // busiest moment of a run: the built-in player keeps a run going past level 4, so both star fields
-// scroll and every landing bursts, while new-best fireworks and a game-over burst are set off
-// again as they end. Pictures have their sizes from an offscreen view; sound is the null backend.
-// Run: build with -DZUNDRA_BENCH=ON, then bench/game_update (goal: under 50 us a frame).
+// scroll and every landing bursts, while new-best fireworks (and, in the heaviest case, a
+// game-over burst) are set off again as they end. Pictures have their sizes from an offscreen view;
+// sound is the null backend. Run: build with -DZUNDRA_BENCH=ON, then bench/game_update (goal: under
+// 50 us a frame).
 #include "engine/audio/null/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/ReleasePool.h"
@@ -33,9 +34,10 @@ Game* runningGame() {
     return nullptr;
 }
 
-// range(0): 1 sets off the fireworks and the game-over burst as well, 0 is the run alone.
+// range(0): 0 is the run alone; 1 adds the new-best fireworks; 2 the game-over burst as well
+// (which a real run never shows while landings still burst: the heaviest case there is).
 void BM_GameUpdate(benchmark::State& state) {
-    const bool flourishes = state.range(0) != 0;
+    const auto flourishes = state.range(0);
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
     auto view = engine::HeadlessView::make();
     if (!view) {
@@ -66,9 +68,11 @@ void BM_GameUpdate(benchmark::State& state) {
 
     int frame = 0;
     for (auto _ : state) {
-        if (flourishes && frame % kFramesPerFlourish == 0) {
+        if (flourishes > 0 && frame % kFramesPerFlourish == 0) {
             game->animateNewHiscoreNotif();
-            game->animateGameOverBurst();
+            if (flourishes > 1) {
+                game->animateGameOverBurst();
+            }
         }
         director->mainLoop(kFrame, false);
         frame += 1;
@@ -85,6 +89,7 @@ BENCHMARK(BM_GameUpdate)
     ->ArgName("flourishes")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(3.0);
 
