@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -66,6 +67,15 @@ std::optional<double> parseNumber(std::string_view word) {
     return value;
 }
 
+// Points are kept as floats: a number beyond float range would become an infinite point.
+std::optional<double> parseCoordinate(std::string_view word) {
+    const auto value = parseNumber(word);
+    if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 const CommandForm* findCommand(std::string_view name) {
     for (const CommandForm& form : kCommands) {
         if (form.name == name) {
@@ -116,8 +126,8 @@ std::optional<std::string> parseLine(const std::vector<std::string_view>& words,
         if (given != 2) {
             return name + " needs X and Y";
         }
-        const auto x = parseNumber(words[2]);
-        const auto y = parseNumber(words[3]);
+        const auto x = parseCoordinate(words[2]);
+        const auto y = parseCoordinate(words[3]);
         if (!x || !y) {
             return "bad coordinate " + quoted(!x ? words[2] : words[3]);
         }

@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1 move 1 2 3", "line 1: move needs X and Y"},
         BadLine{"1 down x 2", "line 1: bad coordinate 'x'"},
         BadLine{"1 up 1 inf", "line 1: bad coordinate 'inf'"},
+        BadLine{"1 tap 1e39 2", "line 1: bad coordinate '1e39'"},
+        BadLine{"1 up 3 -4e38", "line 1: bad coordinate '-4e38'"},
         BadLine{"1 key", "line 1: key needs one key name"},
         BadLine{"1 key q", "line 1: unknown key 'q'"},
         BadLine{"1 keyup space enter", "line 1: keyup needs one key name"},
