@@ -119,15 +119,16 @@ KeyValueStore::OpenResult KeyValueStore::tryOpen(std::string& reason, Access acc
     if (const OpenResult result = checkIntegrity(reason); result != OpenResult::Ok) {
         return result;
     }
-    if (writable) {
-        // Best effort: the journal settings fail only where writing fails anyway.
-        execute(db_.get(), "PRAGMA journal_mode=WAL");
-        execute(db_.get(), "PRAGMA synchronous=FULL");
-    }
     bool hasTable = false;
     if (const OpenResult result = prepareSchema(reason, writable, hasTable);
         result != OpenResult::Ok) {
         return result;
+    }
+    if (writable) {
+        // Only once the file is known to be ours: switching to WAL rewrites its header, and a
+        // refused file is moved aside as it was. Best effort: these fail only where writing fails.
+        execute(db_.get(), "PRAGMA journal_mode=WAL");
+        execute(db_.get(), "PRAGMA synchronous=FULL");
     }
     return hasTable ? loadValues(reason) : OpenResult::Ok;
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <unistd.h>
 
@@ -203,6 +204,11 @@ struct DamagedCase {
     std::function<void(const std::filesystem::path&)> damage;
 };
 
+std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class DamagedFile : public ::testing::TestWithParam<DamagedCase> {
 protected:
     TempDir dir;
@@ -211,7 +217,7 @@ protected:
 TEST_P(DamagedFile, IsMovedAsideAndStoreStartsEmpty) {
     const auto file = dir.path() / "save.db";
     GetParam().damage(file);
-    const auto originalSize = std::filesystem::file_size(file);
+    const std::string original = readBytes(file);
 
     LogCapture log;
     auto store = engine::sqlite::KeyValueStore::open(file);
@@ -227,7 +233,7 @@ TEST_P(DamagedFile, IsMovedAsideAndStoreStartsEmpty) {
         }
     }
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(std::filesystem::file_size(aside.front()), originalSize);
+    EXPECT_EQ(readBytes(aside.front()), original) << "the refused file is kept as it was";
 
     store->setInteger("dat2001", 4);
     store->flush();
