@@ -148,7 +148,10 @@ KeyValueStore::OpenResult KeyValueStore::checkIntegrity(std::string& reason) {
         return OpenResult::Damaged;
     }
     reason = errorText(db_.get());
-    return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+    // The statement is fixed and valid, so a plain error running it lies in the file (a format
+    // or schema this SQLite cannot read): the file is unreadable, not the folder unwritable.
+    const bool fileUnreadable = (rc & 0xff) == SQLITE_ERROR;
+    return isDamageCode(rc) || fileUnreadable ? OpenResult::Damaged : OpenResult::Unusable;
 }
 
 KeyValueStore::OpenResult KeyValueStore::prepareSchema(std::string& reason, bool writable,

@@ -254,6 +254,15 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::filesystem::path& file) {
                         SqliteProbe(file).exec("create table kv(a, b, c)");
                     }},
+        DamagedCase{"UnsupportedFormat",
+                    [](const std::filesystem::path& file) {
+                        SqliteProbe(file).exec("create table kv(key TEXT PRIMARY KEY, value)");
+                        // A schema format number no SQLite knows, as a newer or broken writer
+                        // might leave it (header bytes 44 to 47).
+                        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+                        bytes.seekp(44);
+                        bytes.write("\0\0\0\x65", 4);
+                    }},
         DamagedCase{"CorruptPages",
                     [](const std::filesystem::path& file) {
                         {
