@@ -1,0 +1,137 @@
+// Fuzz target: the saved-data loader on arbitrary save.db contents. The bytes are written as
+// save.db in a scratch folder, opened with the SQLite store and loaded by DataManager, as a
+// launch does. Besides not crashing:
+// - a file the store refuses is moved aside with its bytes intact (never deleted), and the
+//   folder, being writable, ends with a save.db the game can write;
+// - what DataManager loaded is what the next launch loads, with every check value passing and
+//   nothing found damaged the second time.
+#include "FuzzCheck.h"
+#include "data/DataManager.h"
+#include "engine/base/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/sqlite/KeyValueStore.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scratch folder, made once per process and removed at its end.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "zundra-fuzz-store-XXXXXX").string();
+        fuzzCheck(mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
+        folder_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const fs::path& folder() const { return folder_; }
+    fs::path save() const { return folder_ / "save.db"; }
+
+    void empty() const {
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            fs::remove_all(entry.path());
+        }
+    }
+
+    std::vector<fs::path> damagedCopies() const {
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("save.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos &&
+                name.find("-shm") == std::string::npos) {
+                copies.push_back(entry.path());
+            }
+        }
+        return copies;
+    }
+
+private:
+    fs::path folder_;
+};
+
+Scratch& scratch() {
+    static Scratch instance;
+    return instance;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything DataManager keeps, to compare one launch with the next.
+struct Snapshot {
+    std::array<std::int32_t, 7> values{};
+    std::array<std::int32_t, DataManager::kSkinCount> skins{};
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const DataManager& data) {
+    return {{data.starBalance, data.gamesPlayed, data.bestScore, data.selectedSkin, data.musicOn,
+             data.soundOn, data.lastHouseAdDay},
+            data.skinStates};
+}
+
+// Loads save.db as a launch does; counts the check values that failed.
+int launch(Snapshot& loaded, bool& persistent) {
+    int failedChecks = 0;
+    const auto sink = engine::Log::addSink(
+        [&failedChecks](engine::LogLevel, std::string_view, std::string_view line) {
+            failedChecks += line.find("HASHCHECK: FAIL") != std::string_view::npos ? 1 : 0;
+        });
+    auto store = engine::sqlite::KeyValueStore::open(scratch().save());
+    persistent = store->isPersistent();
+    engine::KeyValueStore::install(std::move(store));
+    DataManager* data = DataManager::getInstance();
+    data->loadData();
+    loaded = snapshot(*data);
+    engine::KeyValueStore::install(nullptr);
+    engine::Log::removeSink(sink);
+    return failedChecks;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    scratch().empty();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::ofstream(scratch().save(), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(size));
+
+    Snapshot first;
+    bool firstPersistent = false;
+    launch(first, firstPersistent);
+    fuzzCheck(firstPersistent, "a writable folder ends with a save.db the game can write");
+    const std::vector<fs::path> damaged = scratch().damagedCopies();
+    fuzzCheck(damaged.size() <= 1, "at most one copy is moved aside");
+    if (!damaged.empty()) {
+        fuzzCheck(readFile(damaged.front()) == bytes, "a refused file is kept byte for byte");
+    }
+
+    Snapshot second;
+    bool secondPersistent = false;
+    const int failedChecks = launch(second, secondPersistent);
+    fuzzCheck(secondPersistent, "the file written back opens for writing");
+    fuzzCheck(scratch().damagedCopies().size() == damaged.size(),
+              "the file written back is never found damaged");
+    fuzzCheck(failedChecks == 0, "every check value passes at the next launch");
+    fuzzCheck(first == second, "the next launch loads what this one loaded");
+    return 0;
+}
