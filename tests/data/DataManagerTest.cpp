@@ -1,14 +1,14 @@
 #include "data/DataManager.h"
 
-#include "LogCapture.h"
-#include "SqliteProbe.h"
-#include "TempDir.h"
 #include "engine/store/memory/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
 #include "services/AdColonyEventHandler.h"
 #include "services/ChartboostEventHandler.h"
 #include "services/ServicesBridge.h"
 #include "services/VungleEventHandler.h"
+#include "support/LogCapture.h"
+#include "support/SqliteProbe.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,7 +1,6 @@
 #include "services/kit/OfflineKit.h"
 
 #include "RecordingListener.h"
-#include "data/TempDir.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/store/memory/KeyValueStore.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

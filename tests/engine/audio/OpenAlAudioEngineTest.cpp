@@ -1,5 +1,5 @@
-#include "LogCapture.h"
 #include "engine/audio/openal/AudioEngine.h"
+#include "support/LogCapture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "engine/store/KeyValueStore.h"
 
-#include "LogCapture.h"
-#include "SqliteProbe.h"
-#include "TempDir.h"
 #include "engine/store/memory/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
+#include "support/LogCapture.h"
+#include "support/SqliteProbe.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <cstdlib>
