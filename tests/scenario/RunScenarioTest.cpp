@@ -1,7 +1,7 @@
 // Whole-game scenarios through the executable: the built-in player's reports and their exact
 // repetition at other frame rates, and runs driven by input scripts, read back from scene dumps.
 #include "GameProcess.h"
-#include "Json.h"
+#include "support/Json.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // game, and the scene dumps, the log and save.db are read back.
 #ifdef ZUNDRA_EXE
 
-#include "DumpReader.h"
 #include "data/DataManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
+#include "support/Json.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -103,47 +103,46 @@ protected:
     std::string dumpPath(const std::string& name) const {
         return (dir_ / (name + ".json")).string();
     }
-    DumpValue dump(const std::string& name) const { return DumpReader::readFile(dumpPath(name)); }
+    Json dump(const std::string& name) const { return Json::parseFile(dumpPath(name)); }
 
-    static std::vector<const DumpValue*> nodes(const DumpValue& root,
-                                               const std::function<bool(const DumpValue&)>& test) {
-        return DumpReader::find(root, test);
+    static std::vector<const Json*> nodes(const Json& root,
+                                          const std::function<bool(const Json&)>& test) {
+        return root.find(test);
     }
 
-    static bool at(const DumpValue& node, double x, double y) {
+    static bool at(const Json& node, double x, double y) {
         return node["position"][0].number == x && node["position"][1].number == y;
     }
 
-    static std::vector<int> color(const DumpValue& node) {
+    static std::vector<int> color(const Json& node) {
         return {node["color"][0].integer(), node["color"][1].integer(), node["color"][2].integer()};
     }
 
     // The label drawn at a place of the screen's own layer.
-    static std::string labelAt(const DumpValue& root, double x, double y) {
-        const auto found = nodes(
-            root, [&](const DumpValue& n) { return n["kind"].str() == "Label" && at(n, x, y); });
+    static std::string labelAt(const Json& root, double x, double y) {
+        const auto found =
+            nodes(root, [&](const Json& n) { return n["kind"].str() == "Label" && at(n, x, y); });
         return found.empty() ? "<none>" : found.front()->operator[]("text").str();
     }
 
     // Locked cells: grid buttons tagged -1, each carrying its price label.
-    static int lockedCells(const DumpValue& root) {
-        return static_cast<int>(nodes(root, [](const DumpValue& n) {
+    static int lockedCells(const Json& root) {
+        return static_cast<int>(nodes(root, [](const Json& n) {
                                     return n["kind"].str() == "MenuItemImage" &&
                                            n["tag"].integer() == -1 &&
                                            n["file"].str() == "btn-unlocker.png";
                                 }).size());
     }
 
-    static const DumpValue* buttonWithFile(const DumpValue& root, const std::string& file) {
-        const auto found = nodes(root, [&](const DumpValue& n) {
+    static const Json* buttonWithFile(const Json& root, const std::string& file) {
+        const auto found = nodes(root, [&](const Json& n) {
             return n["kind"].str() == "MenuItemImage" && n["file"].str() == file;
         });
         return found.empty() ? nullptr : found.front();
     }
 
-    static std::string wornSkin(const DumpValue& root) {
-        const auto found =
-            nodes(root, [](const DumpValue& n) { return n["name"].str() == "skin"; });
+    static std::string wornSkin(const Json& root) {
+        const auto found = nodes(root, [](const Json& n) { return n["name"].str() == "skin"; });
         return found.empty() ? "<none>" : found.front()->operator[]("file").str();
     }
 
@@ -155,11 +154,11 @@ TEST_F(ScreensScenarioTest, AFreshSaveShowsSkinZeroWornAndThirtyEightLockedCells
                    "\n4.1 quit\n"),
               0)
         << log();
-    const DumpValue gallery = dump("gallery");
+    const Json gallery = dump("gallery");
     EXPECT_EQ(labelAt(gallery, 590, 951), "01 / 39");
     EXPECT_EQ(labelAt(gallery, 50, 951), "00");
     EXPECT_EQ(lockedCells(gallery), 38);
-    const DumpValue* worn = buttonWithFile(gallery, "selector.png");
+    const Json* worn = buttonWithFile(gallery, "selector.png");
     ASSERT_NE(worn, nullptr);
     EXPECT_EQ((*worn)["tag"].integer(), 0);
     EXPECT_EQ(color(*worn), (std::vector<int>{230, 166, 42}));
@@ -172,7 +171,7 @@ TEST_F(ScreensScenarioTest, BuyingSkinOneWithThirtyStarsWearsItOnTheNextGameScen
                    dumpPath("game") + "\n6.1 quit\n"),
               0)
         << log();
-    const DumpValue bought = dump("bought");
+    const Json bought = dump("bought");
     EXPECT_EQ(labelAt(bought, 50, 951), "20");
     EXPECT_EQ(labelAt(bought, 590, 951), "02 / 39");
     EXPECT_EQ(lockedCells(bought), 37);
@@ -194,7 +193,7 @@ TEST_F(ScreensScenarioTest, ThirtyStarsFromAWatchedVideoBuySkinOne) {
                    "\n26.1 quit\n"),
               0)
         << log();
-    const DumpValue bought = dump("bought");
+    const Json bought = dump("bought");
     EXPECT_EQ(labelAt(bought, 50, 951), "20");
     EXPECT_EQ(labelAt(bought, 590, 951), "02 / 39");
     EXPECT_EQ(wornSkin(dump("game")), "player-1.png");
@@ -211,8 +210,7 @@ TEST_F(ScreensScenarioTest, OneStarTooFewShowsAnArrowPerTapEachGoneAfterItsTime)
               0)
         << log();
     auto arrows = [&](const std::string& name) {
-        return nodes(dump(name),
-                     [](const DumpValue& n) { return n["file"].str() == "arrow90x90.png"; })
+        return nodes(dump(name), [](const Json& n) { return n["file"].str() == "arrow90x90.png"; })
             .size();
     };
     EXPECT_EQ(arrows("three"), 3u);
@@ -230,11 +228,10 @@ TEST_F(ScreensScenarioTest, ADragFromALockedCellScrollsAndBuysNothing) {
                    dumpPath("dragged") + "\n5.6 quit\n"),
               0)
         << log();
-    const DumpValue dragged = dump("dragged");
+    const Json dragged = dump("dragged");
     EXPECT_EQ(labelAt(dragged, 50, 951), "300");
     EXPECT_EQ(lockedCells(dragged), 38);
-    const auto grid =
-        nodes(dragged, [](const DumpValue& n) { return n["kind"].str() == "ScrollView"; });
+    const auto grid = nodes(dragged, [](const Json& n) { return n["kind"].str() == "ScrollView"; });
     ASSERT_EQ(grid.size(), 1u);
     EXPECT_GT((*grid.front())["children"][0]["position"][1].number, -2080.0);
     EXPECT_EQ(loadSave().starBalance, 300);

@@ -2,9 +2,9 @@
 // wrote: standard output, the log (standard error with --log), save.db and the analytics file.
 #pragma once
 
-#include "JsonValue.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
+#include "support/Json.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -86,7 +86,7 @@ public:
     }
     std::string stdoutText() const { return file("stdout.txt"); }
     std::vector<std::string> logLines() const { return lines("log.txt"); }
-    JsonValue dump(const std::string& name) const { return JsonValue::parse(file(name)); }
+    Json dump(const std::string& name) const { return Json::parse(file(name)); }
 
     // save.db as the next launch would open it; the store stays installed until the next call.
     engine::KeyValueStore& save() {

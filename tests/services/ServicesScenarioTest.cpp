@@ -33,18 +33,18 @@ std::string closeButton() {
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
-const JsonValue* find(const JsonValue& root, const std::function<bool(const JsonValue&)>& test) {
-    std::vector<const JsonValue*> found;
+const Json* find(const Json& root, const std::function<bool(const Json&)>& test) {
+    std::vector<const Json*> found;
     root.collect(test, found);
     return found.empty() ? nullptr : found.front();
 }
 
-const JsonValue* videoButton(const JsonValue& dump) {
-    return find(dump, [](const JsonValue& n) { return n["file"].text == "btn-video.png"; });
+const Json* videoButton(const Json& dump) {
+    return find(dump, [](const Json& n) { return n["file"].text == "btn-video.png"; });
 }
 
-int starCounter(const JsonValue& dump) {
-    const JsonValue* label = find(dump, [](const JsonValue& n) {
+int starCounter(const Json& dump) {
+    const Json* label = find(dump, [](const Json& n) {
         return n["kind"].text == "Label" && n["position"].items.size() == 2 &&
                std::abs(n["position"][0].number - kStarCounterX) < 0.5 &&
                std::abs(n["position"][1].number - kStarCounterY) < 0.5;
@@ -76,8 +76,8 @@ protected:
     }
 
     void expectVideoOffered() {
-        const JsonValue over = game.dump("over.json");
-        const JsonValue* button = videoButton(over);
+        const Json over = game.dump("over.json");
+        const Json* button = videoButton(over);
         ASSERT_NE(button, nullptr);
         ASSERT_NEAR((*button)["scale"][0].number, 0.8, 1e-3)
             << "the game-over screen offers a video";
@@ -93,10 +93,10 @@ TEST_F(ServicesScenarioTest, AutoplayLogsEveryGameOverAndFollowsTheAdRules) {
     if (!offlineKitInstalled()) {
         GTEST_SKIP() << "the executable does not install the offline kit";
     }
-    std::vector<JsonValue> runs;
+    std::vector<Json> runs;
     for (const std::string& line : game.lines("stdout.txt")) {
         if (line.rfind("{\"run\"", 0) == 0) {
-            runs.push_back(JsonValue::parse(line));
+            runs.push_back(Json::parse(line));
         }
     }
     ASSERT_EQ(runs.size(), 7u) << "the built-in player gets past the ad cards (an interstitial "
@@ -106,7 +106,7 @@ TEST_F(ServicesScenarioTest, AutoplayLogsEveryGameOverAndFollowsTheAdRules) {
     const std::vector<std::string> analytics = game.lines("analytics.jsonl");
     ASSERT_EQ(analytics.size(), runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        const JsonValue event = JsonValue::parse(analytics[i]);
+        const Json event = Json::parse(analytics[i]);
         EXPECT_EQ(event["event"].text, "GAMEOVER_LEVEL");
         EXPECT_EQ(event["parameters"]["GAMEOVER_LEVEL"].text,
                   std::to_string(static_cast<int>(runs[i]["level"].number)));
@@ -218,8 +218,8 @@ TEST_F(ServicesScenarioTest, VideoClosedEarlyAddsNothingAndHidesTheButton) {
             GTEST_SKIP() << "the executable does not install the offline kit";
         }
         const int shown = starCounter(run.dump("over.json"));
-        const JsonValue closed = run.dump("closed.json");
-        const JsonValue* button = videoButton(closed);
+        const Json closed = run.dump("closed.json");
+        const Json* button = videoButton(closed);
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE((*button)["visible"].boolean)
             << network << ": an ending without reward reaches getVideoFreeStars (for Vungle and "
@@ -234,8 +234,8 @@ TEST_F(ServicesScenarioTest, NoVideoReadyNeverOffersOne) {
                        at(kStartAt, "tap " + std::string(kStartButton)) +
                            at(kVideoAt, "dump " + (game.dir() / "over.json").string())),
               0);
-    const JsonValue over = game.dump("over.json");
-    const JsonValue* button = videoButton(over);
+    const Json over = game.dump("over.json");
+    const Json* button = videoButton(over);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ((*button)["scale"][0].number, 0.0);
     const std::vector<std::string> log = game.logLines();

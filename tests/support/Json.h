@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace scenario {
-
 struct Json {
     enum class Type { Null, Bool, Number, String, Array, Object };
     Type type = Type::Null;
@@ -29,6 +27,7 @@ struct Json {
     }
     const Json& operator[](std::size_t index) const { return items.at(index); }
     int integer() const { return static_cast<int>(number); }
+    const std::string& str() const { return text; }
 
     static Json parse(const std::string& text) {
         std::size_t at = 0;
@@ -48,6 +47,14 @@ struct Json {
         std::stringstream buffer;
         buffer << in.rdbuf();
         return parse(buffer.str());
+    }
+
+    // Every node of a scene dump below (and including) this one that passes the test, depth
+    // first, children in draw order.
+    std::vector<const Json*> find(const std::function<bool(const Json&)>& test) const {
+        std::vector<const Json*> found;
+        collect(test, found);
+        return found;
     }
 
     // Every node below (and including) this one that passes the test, children in draw order.
@@ -187,5 +194,3 @@ private:
         return value;
     }
 };
-
-} // namespace scenario
