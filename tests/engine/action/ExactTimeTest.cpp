@@ -57,6 +57,39 @@ TEST_P(ExactTimeTest, SelfReArmingBeatNeverDrifts) {
     }
 }
 
+// Ten thousand beats of a chain that re-arms itself: after 8,000 s of frames of any length the
+// last beat is still on time.
+TEST_P(ExactTimeTest, TenThousandBeatsStayOnTime) {
+    std::vector<double> beats;
+    beats.reserve(10000);
+    armBeat(addNode(), beats, 10000);
+    runFrames(8000.5, GetParam());
+    ASSERT_EQ(beats.size(), 10000u);
+    EXPECT_NEAR(beats.back(), 8000.0, 1e-3);
+    EXPECT_NEAR(beats[4999], 4000.0, 1e-3);
+}
+
+// A sequence of a thousand moves ends exactly where the sum of its moves says, whatever the
+// frames did to the steps in between.
+TEST_P(ExactTimeTest, AThousandMovesEndAtTheirSum) {
+    Node* node = addNode({10.0f, 20.0f});
+    std::vector<FiniteTimeAction*> moves;
+    double sumX = 10.0;
+    double sumY = 20.0;
+    for (int i = 0; i < 1000; ++i) {
+        const float dx = static_cast<float>((i % 7) - 3) * 0.5f;
+        const float dy = static_cast<float>((i % 5) - 2) * 0.25f;
+        moves.push_back(MoveBy::create(0.013 + 0.001 * (i % 9), {dx, dy}));
+        sumX += dx;
+        sumY += dy;
+    }
+    node->runAction(Sequence::create(moves));
+    runFrames(30.0, GetParam());
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    EXPECT_NEAR(node->getPositionX(), sumX, 1e-3);
+    EXPECT_NEAR(node->getPositionY(), sumY, 1e-3);
+}
+
 TEST_P(ExactTimeTest, JumpEndSeesAMoveStartedLaterAtItsExactProgress) {
     Node* hopper = addNode({100.0f, 200.0f});
     Node* platform = addNode({600.0f, 0.0f});
