@@ -15,7 +15,7 @@ namespace engine::null {
 
 class AudioEngine final : public engine::AudioEngine {
 public:
-    static constexpr std::size_t kRecordLimit = 16384;
+    static constexpr std::size_t kRecordLimit = 4096;
 
     struct PlayedEffect {
         EffectId id = kNoEffect;
