@@ -41,8 +41,12 @@ void MenuItem::setEnabled(bool enabled) {
     enabled_ = enabled;
 }
 
+// A box without area (an item scaled to nothing, as one that grows in later) holds no point; the
+// closed test alone would still take a touch at its very centre.
 bool MenuItem::hitTest(Vec2 worldPoint) const {
-    return enabled_ && isVisibleInTree() && getWorldBoundingBox().containsPoint(worldPoint);
+    const Rect box = getWorldBoundingBox();
+    return enabled_ && isVisibleInTree() && box.size.width > 0.0f && box.size.height > 0.0f &&
+           box.containsPoint(worldPoint);
 }
 
 } // namespace engine

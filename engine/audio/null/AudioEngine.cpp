@@ -31,7 +31,19 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = audio_limits::clampVolume(volume);
 }
 
+namespace {
+
+// Drops the older half of a full record, so keeping it costs little per entry.
+template <typename T> void keepRecent(std::vector<T>& record) {
+    if (record.size() >= AudioEngine::kRecordLimit) {
+        record.erase(record.begin(), record.begin() + AudioEngine::kRecordLimit / 2);
+    }
+}
+
+} // namespace
+
 void AudioEngine::stopEffect(EffectId id) {
+    keepRecent(stopped_);
     stopped_.push_back(id);
 }
 
@@ -42,6 +54,7 @@ void AudioEngine::preloadEffect(const std::string& file) {
 AudioEngine::EffectId AudioEngine::startEffect(const std::string& file, bool loop, float pitch,
                                                float pan, float gain) {
     const EffectId id = nextId_++;
+    keepRecent(played_);
     played_.push_back({id, file, loop, audio_limits::clampPitch(pitch), audio_limits::clampPan(pan),
                        audio_limits::clampVolume(gain)});
     return id;

@@ -1,6 +1,8 @@
 // null::AudioEngine: the silent backend, used headless and when no device opens. It keeps what a
 // real device would play, so tests read back the music file, volume, paused state and every
-// effect with its pitch, pan and gain, in order. Depends on the audio interface only.
+// effect with its pitch, pan and gain, in order. Hours of headless play must not grow it without
+// end, so it keeps the most recent kRecordLimit effects (and stops); older ones are dropped, half
+// the record at a time. Depends on the audio interface only.
 #pragma once
 
 #include "engine/audio/AudioEngine.h"
@@ -13,6 +15,8 @@ namespace engine::null {
 
 class AudioEngine final : public engine::AudioEngine {
 public:
+    static constexpr std::size_t kRecordLimit = 4096;
+
     struct PlayedEffect {
         EffectId id = kNoEffect;
         std::string file;

@@ -66,6 +66,28 @@ TEST(NullAudioEngine, RecordsEffectsInOrderWithDefaultsAndClampedParameters) {
     EXPECT_TRUE(audio.preloadedEffects().contains("chiang.mp3"));
 }
 
+// Hours of headless play keep a bounded record: the newest effects, in order.
+TEST(NullAudioEngine, KeepsOnlyTheMostRecentEffectsAndStops) {
+    engine::null::AudioEngine audio;
+    engine::AudioEngine& api = audio;
+    const std::size_t total = engine::null::AudioEngine::kRecordLimit * 3 + 7;
+    engine::AudioEngine::EffectId last = engine::AudioEngine::kNoEffect;
+    for (std::size_t i = 0; i < total; ++i) {
+        last = api.playEffect("tsk.mp3");
+        api.stopEffect(last);
+    }
+    const auto& played = audio.playedEffects();
+    ASSERT_FALSE(played.empty());
+    EXPECT_LE(played.size(), engine::null::AudioEngine::kRecordLimit);
+    EXPECT_GE(played.size(), engine::null::AudioEngine::kRecordLimit / 2);
+    EXPECT_EQ(played.back().id, last);
+    for (std::size_t i = 1; i < played.size(); ++i) {
+        ASSERT_EQ(played[i].id, played[i - 1].id + 1) << "in order, none missing, at " << i;
+    }
+    EXPECT_LE(audio.stoppedEffects().size(), engine::null::AudioEngine::kRecordLimit);
+    EXPECT_EQ(audio.stoppedEffects().back(), last);
+}
+
 TEST(NullAudioEngine, MusicStatePausedCountsAsPlaying) {
     engine::null::AudioEngine audio;
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());

@@ -245,6 +245,48 @@ TEST_F(AppRunnerTest, TheSeedSetsTheGameClock) {
     Clock::reset();
 }
 
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// Notes resident memory early in the run and just before its end.
+class MemoryProbeApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        Scene* scene = Scene::create();
+        scene->runAction(Sequence::create(
+            DelayTime::create(firstAt), CallFunc::create([this] { first = residentKilobytes(); }),
+            DelayTime::create(lastAt - firstAt),
+            CallFunc::create([this] { last = residentKilobytes(); })));
+        Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    double firstAt = 0.0;
+    double lastAt = 0.0;
+    long first = -1;
+    long last = -1;
+};
+
+// Hours of play without --stats keep nothing per frame (a million frames here).
+TEST_F(AppRunnerTest, ALongRunWithoutStatsHoldsNoMemoryPerFrame) {
+    MemoryProbeApp app;
+    RunOptions o = options();
+    o.fixedDt = 0.001;
+    o.seconds = 1000.0;
+    app.firstAt = 1.0;
+    app.lastAt = 999.0;
+    ASSERT_EQ(AppRunner::run(app, o), 0);
+    ASSERT_GT(app.first, 0);
+    EXPECT_LT(app.last - app.first, 1024) << "kB grown over a million frames";
+}
+
 // The window loop paces real time; SDL's offscreen driver stands in for a display.
 TEST_F(AppRunnerTest, WindowModeUsesTheAppsWindowOrMakesOne) {
     for (const bool appMakesWindow : {true, false}) {

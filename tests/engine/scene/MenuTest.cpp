@@ -133,6 +133,23 @@ TEST_F(MenuTest, HitTestUsesTheWorldBoundingBox) {
     EXPECT_EQ(log, (std::vector<std::string>{"up:a"}));
 }
 
+// A button scaled to nothing (one that grows in later) covers no point, not even its centre.
+TEST_F(MenuTest, AnItemScaledToNothingIsNotHitAtItsCentre) {
+    Menu* menu = addMenu();
+    MenuItemImage* item = button(menu, "grows", {100, 100});
+    item->setScale(0.0f);
+    down({100, 100});
+    up({100, 100});
+    item->setScale(0.0f, 1.0f); // a line is no target either
+    down({100, 100});
+    up({100, 100});
+    EXPECT_TRUE(log.empty());
+    item->setScale(0.5f);
+    down({100, 100});
+    up({100, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"up:grows"}));
+}
+
 TEST_F(MenuTest, MenusNeverSwallowTouches) {
     Menu* back = addMenu(1);
     Menu* front = addMenu(2);

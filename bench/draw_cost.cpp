@@ -1,0 +1,141 @@
+// draw_cost: what the engine's drawing costs over a bare SDL loop doing the same work. Both draw
+// N tinted, rotated 64 x 64 sprites of one picture into a 640 x 1136 offscreen frame through
+// SDL_RenderGeometry and present it; the engine walks its scene graph (transforms, tint and
+// opacity, the frame target it keeps for screenshots), the bare loop hands SDL precomputed
+// corners. Each frame ends with a one-pixel read-back so the GPU (llvmpipe offscreen) has really
+// drawn it. Goal: the engine within 1.3x of the bare loop. Run: bench/draw_cost.
+// Depends on SDL2, SDL2_image and the engine's scene graph, platform and render folders.
+#include "engine/platform/HeadlessView.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 1136;
+constexpr float kSide = 64.0f;
+constexpr char kPicture[] = "ingame-star.png";
+
+struct Placement {
+    float x, y, angle;
+    Uint8 r, g, b;
+};
+
+// The same spread of positions, angles and tints for both loops.
+std::vector<Placement> placements(int count) {
+    std::vector<Placement> out;
+    for (int i = 0; i < count; ++i) {
+        const auto f = static_cast<float>(i);
+        out.push_back({std::fmod(f * 37.0f, 600.0f) + 20.0f, std::fmod(f * 53.0f, 1100.0f) + 18.0f,
+                       std::fmod(f * 29.0f, 360.0f), static_cast<Uint8>(128 + i % 128),
+                       static_cast<Uint8>(255 - i % 128), static_cast<Uint8>(64 + (i * 7) % 192)});
+    }
+    return out;
+}
+
+void readOnePixel(SDL_Renderer* renderer) {
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    benchmark::DoNotOptimize(pixel);
+}
+
+void BM_EngineDraw(benchmark::State& state) {
+    engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
+    auto view = engine::HeadlessView::make();
+    if (!view) {
+        state.SkipWithError("no offscreen view");
+        return;
+    }
+    view->setDesignResolutionSize(kWidth, kHeight, engine::ResolutionPolicy::ShowAll);
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setOpenGLView(view.get());
+    engine::Scene* scene = engine::Scene::create();
+    for (const Placement& p : placements(static_cast<int>(state.range(0)))) {
+        engine::Sprite* sprite = engine::Sprite::create(kPicture);
+        const engine::Size size = sprite->getContentSize();
+        sprite->setScale(kSide / size.width, kSide / size.height);
+        sprite->setPosition(p.x, p.y);
+        sprite->setRotation(p.angle);
+        sprite->setColor(engine::Color3B(p.r, p.g, p.b));
+        sprite->setOpacity(220);
+        scene->addChild(sprite);
+    }
+    director->runWithScene(scene);
+    director->mainLoop(0.0, false);
+    SDL_Renderer* renderer = SDL_GetRenderer(view->getWindow());
+    for (auto _ : state) {
+        director->drawFrame();
+        readOnePixel(renderer);
+    }
+    state.SetLabel(view->getSdlRenderer().getBackendName());
+    director->reset();
+    director->setOpenGLView(nullptr);
+}
+
+void BM_BareSdlDraw(benchmark::State& state) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("bare", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (renderer == nullptr) {
+        state.SkipWithError("no accelerated offscreen renderer");
+        SDL_Quit();
+        return;
+    }
+    const std::string file = std::string(ZUNDRA_ASSET_DIR) + "/" + kPicture;
+    SDL_Texture* texture = IMG_LoadTexture(renderer, file.c_str());
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    std::vector<SDL_Vertex> vertices;
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    const auto all = placements(static_cast<int>(state.range(0)));
+    for (const Placement& p : all) {
+        const float radians = p.angle * 3.14159265f / 180.0f;
+        const float c = std::cos(radians) * kSide / 2;
+        const float s = std::sin(radians) * kSide / 2;
+        const float cx = p.x;
+        const float cy = static_cast<float>(kHeight) - p.y;
+        const SDL_Color color{p.r, p.g, p.b, 220};
+        vertices.push_back({{cx - c + s, cy - s - c}, color, {0, 0}});
+        vertices.push_back({{cx + c + s, cy + s - c}, color, {1, 0}});
+        vertices.push_back({{cx + c - s, cy + s + c}, color, {1, 1}});
+        vertices.push_back({{cx - c - s, cy - s + c}, color, {0, 1}});
+    }
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        // One call per sprite, as the engine makes.
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            SDL_RenderGeometry(renderer, texture, vertices.data() + i * 4, 4, quad, 6);
+        }
+        SDL_RenderPresent(renderer);
+        readOnePixel(renderer);
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+} // namespace
+
+BENCHMARK(BM_BareSdlDraw)->ArgName("sprites")->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineDraw)->ArgName("sprites")->Arg(500)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

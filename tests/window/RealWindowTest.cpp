@@ -1,0 +1,346 @@
+// The game in a real window on an X server (Xvfb), started as a player starts it (no --headless),
+// clicked and typed at through the X server with xdotool: the settings button is clicked, Escape
+// is typed to come back. The game's own screenshots of both screens are compared with those of a
+// headless run that gets the same input from its script: the same layout within a small tolerance
+// (the background's drifting stars and the frame timing of a real clock differ). Skips when Xvfb
+// or xdotool is missing.
+#ifdef ZUNDRA_EXE
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A 320 x 568 window shows the 640 x 1136 design area at half size, y down.
+constexpr int kWidth = 320;
+constexpr int kHeight = 568;
+constexpr double kScale = 0.5;
+// The start screen's settings button, in design points.
+constexpr double kSettingsX = 405;
+constexpr double kSettingsY = 180;
+// When the input comes (seconds after the window appears) and when the screenshots are taken
+// (seconds of the game's clock): every screen has been fully in for seconds by then.
+constexpr double kClickAt = 3.0;
+constexpr double kEscapeAt = 9.0;
+constexpr double kSettingsShotAt = 7.0;
+constexpr double kHomeShotAt = 13.0;
+constexpr double kQuitAt = 14.0;
+// Blocks of 16 x 16 pixels compared by their mean color; a block differs when a channel's mean
+// is off by more than kBlockTolerance, and the layouts agree when few blocks differ.
+constexpr int kBlock = 16;
+constexpr double kBlockTolerance = 40.0;
+constexpr double kMaxDifferentBlocks = 0.05;
+
+std::optional<std::string> findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const fs::path candidate = fs::path(dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+    }
+    return std::nullopt;
+}
+
+// A child process; killed at the end of its scope if still running.
+class Child {
+public:
+    // `extraEnv` entries (NAME=value) replace the inherited ones of the same names; every open
+    // descriptor that is not close-on-exec is inherited.
+    Child(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+          const std::string& output) {
+        std::vector<std::string> env = extraEnv;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& extra : extraEnv) {
+                replaced = replaced || extra.rfind(name, 0) == 0;
+            }
+            if (!replaced) {
+                env.push_back(entry);
+            }
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : env) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    // The exit status, or nothing when it does not end in time (it is then killed).
+    std::optional<int> wait(std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (pid_ > 0) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (Clock::now() > deadline) {
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+std::optional<Image> loadPng(const fs::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (loaded == nullptr) {
+        return std::nullopt;
+    }
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    if (rgb == nullptr) {
+        return std::nullopt;
+    }
+    Image image{rgb->w, rgb->h, {}};
+    image.rgb.resize(static_cast<std::size_t>(rgb->w * rgb->h * 3));
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch;
+        std::copy(row, row + rgb->w * 3, image.rgb.begin() + y * rgb->w * 3);
+    }
+    SDL_FreeSurface(rgb);
+    return image;
+}
+
+// The share of 16 x 16 blocks whose mean color differs by more than the tolerance.
+double differentBlocks(const Image& a, const Image& b) {
+    int blocks = 0;
+    int different = 0;
+    for (int by = 0; by + kBlock <= a.height; by += kBlock) {
+        for (int bx = 0; bx + kBlock <= a.width; bx += kBlock) {
+            double sum[3] = {0, 0, 0};
+            for (int y = by; y < by + kBlock; ++y) {
+                for (int x = bx; x < bx + kBlock; ++x) {
+                    const std::size_t at = static_cast<std::size_t>((y * a.width + x) * 3);
+                    for (int c = 0; c < 3; ++c) {
+                        sum[c] += a.rgb[at + c] - b.rgb[at + c];
+                    }
+                }
+            }
+            bool off = false;
+            for (double s : sum) {
+                off = off || std::abs(s) / (kBlock * kBlock) > kBlockTolerance;
+            }
+            blocks += 1;
+            different += off ? 1 : 0;
+        }
+    }
+    return blocks == 0 ? 1.0 : static_cast<double>(different) / blocks;
+}
+
+class RealWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_ = findProgram("Xvfb");
+        xdotool_ = findProgram("xdotool");
+        if (!xvfb_ || !xdotool_) {
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        }
+        char pattern[] = "/tmp/zundra-window-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        if (!dir_.empty() && !HasFailure()) {
+            std::error_code ignored;
+            fs::remove_all(dir_, ignored);
+        }
+    }
+
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+    // The screenshots and the end; the headless run also gets the click and the key.
+    std::string script(const std::string& run, bool withInput) const {
+        const std::string path = file(run + ".txt");
+        std::ofstream out(path);
+        out.setf(std::ios::fixed);
+        out.precision(1);
+        if (withInput) {
+            out << kClickAt << " tap " << kSettingsX << ' ' << kSettingsY << '\n';
+        }
+        out << kSettingsShotAt << " screenshot " << file("settings-" + run + ".png") << '\n';
+        if (withInput) {
+            out << kEscapeAt << " key escape\n";
+        }
+        out << kHomeShotAt << " screenshot " << file("home-" + run + ".png") << '\n';
+        out << kQuitAt << " quit\n";
+        return path;
+    }
+
+    std::vector<std::string> game(const std::string& run, bool withInput) const {
+        return {ZUNDRA_EXE,
+                "--data-dir",
+                file(run + "-data"),
+                "--seed",
+                "1700000000",
+                "--window",
+                std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                "--input",
+                script(run, withInput),
+                "--log"};
+    }
+
+    // Runs xdotool with these arguments; its output in `out`. False when it fails.
+    bool xdotool(const std::vector<std::string>& args, const std::string& display,
+                 std::string* out = nullptr) const {
+        std::vector<std::string> full = {*xdotool_};
+        full.insert(full.end(), args.begin(), args.end());
+        const std::string output = file("xdotool.txt");
+        fs::remove(output);
+        Child tool(full, {"DISPLAY=" + display}, output);
+        const std::optional<int> status = tool.wait(10s);
+        if (out != nullptr) {
+            std::ifstream in(output);
+            std::stringstream text;
+            text << in.rdbuf();
+            *out = text.str();
+        }
+        return status == 0;
+    }
+
+    std::optional<std::string> xdotool_;
+    std::optional<std::string> xvfb_;
+    fs::path dir_;
+};
+
+TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRendererShows) {
+    // Xvfb picks a free display and writes its number to the pipe.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    Child server({*xvfb_, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "800x1000x24",
+                  "-nolisten", "tcp"},
+                 {}, file("xvfb.txt"));
+    ::close(pipeFds[1]);
+    ASSERT_TRUE(server.started());
+    std::string number;
+    char c = 0;
+    while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    ::close(pipeFds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string display = ":" + number;
+
+    const std::vector<std::string> windowEnv = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                                "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"};
+    Child player(game("window", false), windowEnv, file("window-log.txt"));
+    ASSERT_TRUE(player.started());
+
+    std::string windowId;
+    const auto deadline = Clock::now() + 20s;
+    while (windowId.empty() && Clock::now() < deadline) {
+        std::string found;
+        if (xdotool({"search", "--onlyvisible", "--pid", std::to_string(player.pid())}, display,
+                    &found)) {
+            windowId = found.substr(0, found.find('\n'));
+        } else {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    ASSERT_FALSE(windowId.empty()) << "no window appeared";
+    const auto shown = Clock::now();
+
+    std::this_thread::sleep_until(shown + std::chrono::duration<double>(kClickAt));
+    const int x = static_cast<int>(kSettingsX * kScale);
+    const int y = static_cast<int>((1136 - kSettingsY) * kScale);
+    ASSERT_TRUE(xdotool(
+        {"mousemove", "--window", windowId, std::to_string(x), std::to_string(y), "click", "1"},
+        display));
+    std::this_thread::sleep_until(shown + std::chrono::duration<double>(kEscapeAt));
+    ASSERT_TRUE(xdotool({"key", "Escape"}, display));
+    ASSERT_EQ(player.wait(30s), 0) << "the windowed game did not end on its script";
+
+    std::vector<std::string> headless = game("headless", true);
+    headless.emplace_back("--headless");
+    Child reference(headless, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+                    file("headless-log.txt"));
+    ASSERT_EQ(reference.wait(60s), 0);
+
+    for (const char* screen : {"settings", "home"}) {
+        SCOPED_TRACE(screen);
+        const auto window = loadPng(file(std::string(screen) + "-window.png"));
+        const auto offscreen = loadPng(file(std::string(screen) + "-headless.png"));
+        ASSERT_TRUE(window && offscreen);
+        ASSERT_EQ(window->width, kWidth);
+        ASSERT_EQ(window->height, kHeight);
+        ASSERT_EQ(offscreen->width, window->width);
+        ASSERT_EQ(offscreen->height, window->height);
+        const double different = differentBlocks(*window, *offscreen);
+        std::printf("%s: %.1f %% of the blocks differ\n", screen, different * 100.0);
+        EXPECT_LT(different, kMaxDifferentBlocks);
+    }
+    // The comparison tells the two screens apart.
+    const auto settings = loadPng(file("settings-window.png"));
+    const auto home = loadPng(file("home-headless.png"));
+    ASSERT_TRUE(settings && home);
+    const double apart = differentBlocks(*settings, *home);
+    std::printf("settings against home: %.1f %% of the blocks differ\n", apart * 100.0);
+    EXPECT_GT(apart, 0.2);
+}
+
+} // namespace
+
+#endif
