@@ -1,9 +1,11 @@
 // Action: something a node does over game time, run by the ActionManager.
 // Exact time: an action lives on a local clock that starts at its exact start time. The manager
 // asks each action for its next discrete event (an instant action firing, the end of a step),
-// brings every action to that time with seek(), then lets the actions due fire their events in
-// start order. So callbacks run in order of their exact times and see the world at that time.
-// Limits: an action runs on one target at a time. Depends on base and scene/Node.
+// brings the action to that time with seek(), then lets the actions due fire their events in
+// start order. Before an action that may run callbacks fires, every action is brought to that
+// time, so callbacks run in order of their exact times and see the world at that time.
+// Limits: an action runs on one target at a time; an interval's update() changes only its target.
+// Depends on base and scene/Node.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -33,6 +35,10 @@ public:
     virtual void seek(double localTime) = 0;
     // Fires every event due at or before local time t; state is already at t.
     virtual void fireEvents(double localTime) = 0;
+    // Whether some event of this action may run code beyond the actions themselves (a callback,
+    // an unknown kind of action). Only before those does the manager bring the whole world to the
+    // event's time; other events touch their own action alone.
+    virtual bool mayRunCallbacks() const { return true; }
 
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }

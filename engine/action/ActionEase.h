@@ -13,6 +13,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(double progress) override;
+    bool mayRunCallbacks() const override { return inner_->mayRunCallbacks(); }
     FiniteTimeAction* getInner() const { return inner_.get(); }
 
 protected:

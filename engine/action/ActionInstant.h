@@ -39,6 +39,8 @@ private:
 class RemoveSelf : public ActionInstant {
 public:
     static RemoveSelf* create();
+    // Removing the target stops its actions; it runs no game code that reads the world.
+    bool mayRunCallbacks() const override { return false; }
 
 private:
     RemoveSelf() = default;

@@ -13,6 +13,8 @@ public:
     double nextEventTime() const override;
     void seek(double localTime) override;
     void fireEvents(double localTime) override;
+    // Its one event is its end, which only sets its own target's state.
+    bool mayRunCallbacks() const override { return false; }
 
 protected:
     explicit ActionInterval(double duration);

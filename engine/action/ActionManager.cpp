@@ -10,6 +10,13 @@
 
 namespace engine {
 
+namespace {
+
+// std::push_heap keeps the greatest on top; the soonest must be.
+constexpr auto laterFirst = [](const auto& a, const auto& b) { return a.time > b.time; };
+
+} // namespace
+
 ActionManager::~ActionManager() = default;
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -33,18 +40,24 @@ void ActionManager::addEntry(Action* action, Node* target, bool paused, TimerId 
     entry.startTime = now_;
     entry.pausedAt = now_;
     entry.paused = paused;
-    entry.order = nextOrder_++;
     entry.timerId = timerId;
     action->startWithTarget(target);
+    entry.nextLocal = action->nextEventTime();
+    entry.mayRunCallbacks = action->mayRunCallbacks();
     entries_.push_back(std::move(entry));
     ++entriesPerTarget_[target];
+    schedule(entries_.size() - 1);
 }
 
 void ActionManager::retire(Entry& entry) {
     if (!entry.alive) {
         return;
     }
+    // It stops where the world is now, as if every action had been kept up to date.
+    catchUp(entry, now_);
     entry.alive = false;
+    ++entry.generation;
+    ++retired_;
     const auto found = entriesPerTarget_.find(entry.target);
     if (found != entriesPerTarget_.end() && --found->second <= 0) {
         entriesPerTarget_.erase(found);
@@ -170,8 +183,10 @@ void ActionManager::pauseTarget(const Node* target) {
     }
     for (Entry& entry : entries_) {
         if (entry.alive && entry.target == target && !entry.paused) {
+            catchUp(entry, now_);
             entry.paused = true;
             entry.pausedAt = now_;
+            ++entry.generation;
         }
     }
 }
@@ -180,11 +195,13 @@ void ActionManager::resumeTarget(const Node* target) {
     if (!entriesPerTarget_.contains(target)) {
         return;
     }
-    for (Entry& entry : entries_) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i];
         if (entry.alive && entry.target == target && entry.paused) {
             // The action goes on from where it stopped: its clock skips the pause.
             entry.startTime += now_ - entry.pausedAt;
             entry.paused = false;
+            schedule(i);
         }
     }
 }
@@ -193,46 +210,91 @@ void ActionManager::update(double dt) {
     advanceTo(now_ + (dt > 0.0 ? dt : 0.0));
 }
 
-double ActionManager::nextEventAbsolute(const Entry& entry) const {
-    return entry.startTime + entry.action->nextEventTime();
+void ActionManager::schedule(std::size_t index) {
+    Entry& entry = entries_[index];
+    ++entry.generation;
+    if (!entry.alive || entry.paused || !(entry.nextLocal < Action::kNever)) {
+        return;
+    }
+    heap_.push_back({entry.startTime + entry.nextLocal, index, entry.generation});
+    std::push_heap(heap_.begin(), heap_.end(), laterFirst);
 }
 
-void ActionManager::seekAll(double time) {
+bool ActionManager::isCurrent(const Pending& pending) const {
+    const Entry& entry = entries_[pending.index];
+    return entry.generation == pending.generation && entry.alive && !entry.paused;
+}
+
+double ActionManager::nextEventTime() {
+    while (!heap_.empty() && !isCurrent(heap_.front())) {
+        std::pop_heap(heap_.begin(), heap_.end(), laterFirst);
+        heap_.pop_back();
+    }
+    return heap_.empty() ? Action::kNever : heap_.front().time;
+}
+
+void ActionManager::collectDue(double time) {
+    // Entries added while these fire wait for the next pass at the same time, which keeps their
+    // start order; the heap holds them until then.
+    due_.clear();
+    while (!heap_.empty() && heap_.front().time <= time + Action::kTimeEpsilon) {
+        if (isCurrent(heap_.front())) {
+            due_.push_back(heap_.front().index);
+        }
+        std::pop_heap(heap_.begin(), heap_.end(), laterFirst);
+        heap_.pop_back();
+    }
+    std::sort(due_.begin(), due_.end());
+}
+
+void ActionManager::catchUp(Entry& entry, double time) {
+    if (!entry.alive || entry.paused) {
+        return;
+    }
+    // Never past an event that has not fired, and never backwards.
+    const double local = std::min(time - entry.startTime, entry.nextLocal);
+    if (local > entry.seekedTo) {
+        entry.seekedTo = local;
+        entry.action->seek(local);
+    }
+}
+
+void ActionManager::catchUpAll(double time) {
+    if (worldAtNow_ && time == now_) {
+        return;
+    }
+    // A seek may start or stop work (an eased sequence's callbacks): index, never iterate.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& entry = entries_[i];
-        if (!entry.alive || entry.paused) {
-            continue;
-        }
-        // Never past an event that has not fired, and never backwards.
-        const double local = std::min(time - entry.startTime, entry.action->nextEventTime());
-        if (local > entry.seekedTo) {
-            entry.seekedTo = local;
-            entry.action->seek(local);
-        }
+        catchUp(entries_[i], time);
     }
+    worldAtNow_ = time == now_;
 }
 
-void ActionManager::fireDue(double time) {
-    // Callbacks may add entries (the vector grows) or retire any of them; index, never iterate.
-    // Entries added here wait for the next pass at the same time, which keeps their start order.
-    const std::size_t count = entries_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!entries_[i].alive || entries_[i].paused ||
-            nextEventAbsolute(entries_[i]) > time + Action::kTimeEpsilon) {
-            continue;
-        }
-        const RefPtr<Action> action = entries_[i].action;
-        const RefPtr<Node> target(entries_[i].target);
-        const double local = time - entries_[i].startTime;
-        action->fireEvents(local);
-        Entry& entry = entries_[i];
-        if (entry.alive) {
-            entry.seekedTo = std::max(entry.seekedTo, local);
-            if (action->isDone()) {
-                retire(entry);
-            }
-        }
+void ActionManager::fireEntry(std::size_t index, double time) {
+    if (!entries_[index].alive || entries_[index].paused) {
+        return;
     }
+    const RefPtr<Action> action = entries_[index].action;
+    const RefPtr<Node> target(entries_[index].target);
+    catchUp(entries_[index], time);
+    if (entries_[index].mayRunCallbacks) {
+        catchUpAll(time);
+    }
+    // Callbacks may add entries (the vector grows) or retire any of them: look the entry up
+    // again after each call out.
+    const double local = time - entries_[index].startTime;
+    entries_[index].seekedTo = std::max(entries_[index].seekedTo, local);
+    action->fireEvents(local);
+    Entry& entry = entries_[index];
+    if (!entry.alive) {
+        return;
+    }
+    if (action->isDone()) {
+        retire(entry);
+        return;
+    }
+    entry.nextLocal = action->nextEventTime();
+    schedule(index);
 }
 
 void ActionManager::advanceTo(double time) {
@@ -243,12 +305,7 @@ void ActionManager::advanceTo(double time) {
     double lastEventTime = -Action::kNever;
     int passesAtSameTime = 0;
     while (true) {
-        double next = Action::kNever;
-        for (const Entry& entry : entries_) {
-            if (entry.alive && !entry.paused) {
-                next = std::min(next, nextEventAbsolute(entry));
-            }
-        }
+        const double next = nextEventTime();
         if (!(next <= time)) {
             break;
         }
@@ -262,16 +319,19 @@ void ActionManager::advanceTo(double time) {
             lastEventTime = next;
         }
         moveTimeTo(next);
-        seekAll(next);
-        fireDue(next);
+        collectDue(next);
+        for (const std::size_t index : due_) {
+            fireEntry(index, next);
+        }
         if (interrupted_) {
             break;
         }
     }
     if (!interrupted_) {
         moveTimeTo(std::max(now_, time));
-        seekAll(now_);
     }
+    // The caller sees the world at the time the advance stopped.
+    catchUpAll(now_);
     interrupted_ = false;
     --advancing_;
     compact();
@@ -282,14 +342,31 @@ void ActionManager::moveTimeTo(double time) {
         return;
     }
     now_ = time;
+    worldAtNow_ = false;
     if (timeListener_) {
         timeListener_(now_);
     }
 }
 
 void ActionManager::compact() {
-    if (advancing_ == 0) {
+    // Heap entries point into the list by index, so it shrinks only between advances, and only
+    // once enough has retired to be worth the rebuild.
+    if (advancing_ > 0) {
+        return;
+    }
+    if (retired_ > 0 && retired_ * 4 >= entries_.size()) {
         std::erase_if(entries_, [](const Entry& entry) { return !entry.alive; });
+        retired_ = 0;
+        rebuildHeap();
+    } else if (heap_.size() > 2 * entries_.size() + 64) {
+        rebuildHeap(); // stale times of paused or stopped work pile up otherwise
+    }
+}
+
+void ActionManager::rebuildHeap() {
+    heap_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        schedule(i);
     }
 }
 
@@ -299,6 +376,7 @@ void ActionManager::reset() {
     }
     entriesPerTarget_.clear();
     moveTimeTo(0.0);
+    worldAtNow_ = true;
     compact(); // inside a callback the list stays until the advance ends
 }
 

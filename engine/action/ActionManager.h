@@ -1,9 +1,14 @@
 // ActionManager: runs every action and timed call of the scene graph on one game-time line.
-// advanceTo(t) walks from the current time to t event by event: at each event time it brings all
-// running actions to that time, then fires the events due there in the order the actions were
-// started. Work started from a callback starts at the callback's exact time. Actions of a node
-// that is not in the running scene are paused and keep their place when resumed.
-// Cost per event: one pass over the running actions. Frame thread only. Depends on base.
+// advanceTo(t) walks from the current time to t event by event and fires the events due at each
+// time in the order the actions were started. Before an event that may run a callback, every
+// running action is brought to that exact time, so the callback sees the world at its time; an
+// event that runs none (a move ending, a sequence stepping on, a RemoveSelf) brings only its own
+// action there, and the rest catch up before the next callback or at the end of the advance. An
+// action that is paused or stopped is first brought to the current time. Work started from a
+// callback starts at the callback's exact time. Actions of a node that is not in the running
+// scene are paused and keep their place when resumed.
+// Cost: next events come from a heap, O(log n) per event; one pass over the running actions per
+// callback time and per advance. Frame thread only. Depends on base.
 #pragma once
 
 #include "engine/action/Action.h"
@@ -80,28 +85,44 @@ private:
         RefPtr<Action> action;
         Node* target = nullptr;
         double startTime = 0.0;
-        double seekedTo = 0.0; // local time the action's state is at
+        double seekedTo = 0.0;  // local time the action's state is at
+        double nextLocal = 0.0; // local time of its next event, as the action last said
         double pausedAt = 0.0;
-        std::uint64_t order = 0;
-        TimerId timerId = 0; // non-zero: a timed call, not counted as an action
+        std::uint64_t generation = 0; // bumped whenever its place in the heap changes
+        TimerId timerId = 0;          // non-zero: a timed call, not counted as an action
         bool paused = false;
         bool alive = true;
+        bool mayRunCallbacks = true;
+    };
+    // A next event time in the heap; stale once its entry's generation has moved on.
+    struct Pending {
+        double time = 0.0;
+        std::size_t index = 0;
+        std::uint64_t generation = 0;
     };
 
     void addEntry(Action* action, Node* target, bool paused, TimerId timerId);
     void moveTimeTo(double time);
     void retire(Entry& entry);
-    double nextEventAbsolute(const Entry& entry) const;
-    void fireDue(double time);
-    void seekAll(double time);
+    void schedule(std::size_t index);
+    bool isCurrent(const Pending& pending) const;
+    double nextEventTime();
+    void collectDue(double time);
+    void fireEntry(std::size_t index, double time);
+    void catchUp(Entry& entry, double time);
+    void catchUpAll(double time);
     void compact();
+    void rebuildHeap();
 
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_; // in start order
+    std::vector<Pending> heap_;  // min-heap on time
+    std::vector<std::size_t> due_;
     std::unordered_map<const Node*, int> entriesPerTarget_;
     double now_ = 0.0;
     std::function<void(double)> timeListener_;
+    std::size_t retired_ = 0;
     bool interrupted_ = false;
-    std::uint64_t nextOrder_ = 1;
+    bool worldAtNow_ = true; // every running action is at now_
     TimerId nextTimerId_ = 1;
     int advancing_ = 0;
 };

@@ -19,6 +19,7 @@ public:
     double nextEventTime() const override;
     void seek(double localTime) override;
     void fireEvents(double localTime) override;
+    bool mayRunCallbacks() const override { return inner_->mayRunCallbacks(); }
 
 private:
     explicit RepeatForever(FiniteTimeAction* action);

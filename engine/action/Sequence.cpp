@@ -1,5 +1,7 @@
 #include "engine/action/Sequence.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -99,6 +101,11 @@ void Sequence::fireEvents(double localTime) {
 
 void Sequence::update(double progress) {
     runTo(progress * duration_);
+}
+
+bool Sequence::mayRunCallbacks() const {
+    return std::any_of(steps_.begin(), steps_.end(),
+                       [](const auto& step) { return step->mayRunCallbacks(); });
 }
 
 } // namespace engine

@@ -26,6 +26,7 @@ public:
     void seek(double localTime) override;
     void fireEvents(double localTime) override;
     void update(double progress) override;
+    bool mayRunCallbacks() const override;
 
 private:
     explicit Sequence(const std::vector<FiniteTimeAction*>& steps);

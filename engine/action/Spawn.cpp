@@ -98,4 +98,9 @@ void Spawn::update(double progress) {
     runTo(progress * duration_);
 }
 
+bool Spawn::mayRunCallbacks() const {
+    return std::any_of(actions_.begin(), actions_.end(),
+                       [](const auto& action) { return action->mayRunCallbacks(); });
+}
+
 } // namespace engine

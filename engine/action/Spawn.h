@@ -23,6 +23,7 @@ public:
     void seek(double localTime) override;
     void fireEvents(double localTime) override;
     void update(double progress) override;
+    bool mayRunCallbacks() const override;
 
 private:
     explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
