@@ -53,8 +53,6 @@ void ActionManager::retire(Entry& entry) {
     if (!entry.alive) {
         return;
     }
-    // It stops where the world is now, as if every action had been kept up to date.
-    catchUp(entry, now_);
     entry.alive = false;
     ++entry.generation;
     ++retired_;
@@ -183,6 +181,7 @@ void ActionManager::pauseTarget(const Node* target) {
     }
     for (Entry& entry : entries_) {
         if (entry.alive && entry.target == target && !entry.paused) {
+            // It stops where the world is now, even if only silent events have passed since.
             catchUp(entry, now_);
             entry.paused = true;
             entry.pausedAt = now_;

@@ -3,10 +3,10 @@
 // time in the order the actions were started. Before an event that may run a callback, every
 // running action is brought to that exact time, so the callback sees the world at its time; an
 // event that runs none (a move ending, a sequence stepping on, a RemoveSelf) brings only its own
-// action there, and the rest catch up before the next callback or at the end of the advance. An
-// action that is paused or stopped is first brought to the current time. Work started from a
-// callback starts at the callback's exact time. Actions of a node that is not in the running
-// scene are paused and keep their place when resumed.
+// action there, and the rest catch up before the next callback or at the end of the advance. A
+// paused action is first brought to the current time (a node leaving the scene pauses before its
+// clean-up stops its work). Work started from a callback starts at the callback's exact time.
+// Actions of a node that is not in the running scene are paused and keep their place when resumed.
 // Cost: next events come from a heap, O(log n) per event; one pass over the running actions per
 // callback time and per advance. Frame thread only. Depends on base.
 #pragma once
