@@ -181,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, CatchUpTest,
 
 // Which actions may run callbacks decides where the world is brought up to date: a composite
 // that hid a callback would let it see a stale world.
-TEST(MayRunCallbacksTest, CompositesTellWhetherAnyPartCallsOut) {
+using MayRunCallbacksTest = testing::StageTest;
+
+TEST_F(MayRunCallbacksTest, CompositesTellWhetherAnyPartCallsOut) {
     const auto call = [] { return CallFunc::create([] {}); };
     const auto move = [] { return MoveBy::create(1.0, {1.0f, 0.0f}); };
     struct Case {
