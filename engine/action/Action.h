@@ -51,7 +51,9 @@ protected:
     bool stopped_ = false;
 
 private:
+    friend class ActionManager;
     int tag_ = kInvalidTag;
+    bool running_ = false; // an ActionManager runs it as one of its entries
 };
 
 // An action with a known length.

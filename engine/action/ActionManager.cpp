@@ -19,14 +19,25 @@ constexpr auto laterFirst = [](const auto& a, const auto& b) { return a.time > b
 
 ActionManager::~ActionManager() = default;
 
+template <typename Self, typename Visit>
+void ActionManager::visitTarget(Self& self, const Node* target, Visit visit) {
+    const auto found = self.targets_.find(target);
+    if (found == self.targets_.end()) {
+        return;
+    }
+    // Index, never hold: a visit may grow the list.
+    for (std::size_t i = found->second.first; i != kNoEntry; i = self.entries_[i].nextOfTarget) {
+        if (self.entries_[i].alive && visit(i)) {
+            return;
+        }
+    }
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (action == nullptr || target == nullptr) {
         return;
     }
-    const bool running = std::any_of(entries_.begin(), entries_.end(), [action](const Entry& e) {
-        return e.alive && e.action.get() == action;
-    });
-    if (running) {
+    if (action->running_) {
         Log::error("actions", "an action is already running; it runs on one node at a time");
         return;
     }
@@ -42,11 +53,24 @@ void ActionManager::addEntry(Action* action, Node* target, bool paused, TimerId 
     entry.paused = paused;
     entry.timerId = timerId;
     action->startWithTarget(target);
+    action->running_ = true;
     entry.nextLocal = action->nextEventTime();
     entry.mayRunCallbacks = action->mayRunCallbacks();
     entries_.push_back(std::move(entry));
-    ++entriesPerTarget_[target];
+    chain(entries_.size() - 1);
+    ++targets_[target].live;
     schedule(entries_.size() - 1);
+}
+
+void ActionManager::chain(std::size_t index) {
+    TargetChain& chain = targets_[entries_[index].target];
+    entries_[index].nextOfTarget = kNoEntry;
+    if (chain.first == kNoEntry) {
+        chain.first = index;
+    } else {
+        entries_[chain.last].nextOfTarget = index;
+    }
+    chain.last = index;
 }
 
 void ActionManager::retire(Entry& entry) {
@@ -56,10 +80,12 @@ void ActionManager::retire(Entry& entry) {
     entry.alive = false;
     ++entry.generation;
     ++retired_;
-    const auto found = entriesPerTarget_.find(entry.target);
-    if (found != entriesPerTarget_.end() && --found->second <= 0) {
-        entriesPerTarget_.erase(found);
+    const auto found = targets_.find(entry.target);
+    if (found != targets_.end() && --found->second.live <= 0) {
+        // A later entry of this target starts a new chain.
+        targets_.erase(found);
     }
+    entry.action->running_ = false;
     entry.action->stop();
 }
 
@@ -72,62 +98,51 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
-    if (!entriesPerTarget_.contains(target)) {
-        return;
-    }
-    for (Entry& entry : entries_) {
-        if (entry.alive && entry.target == target && entry.timerId == 0) {
-            retire(entry);
+    visitTarget(*this, target, [this](std::size_t i) {
+        if (entries_[i].timerId == 0) {
+            retire(entries_[i]);
         }
-    }
+        return false;
+    });
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
-    if (!entriesPerTarget_.contains(target)) {
-        return;
-    }
-    for (Entry& entry : entries_) {
-        if (entry.alive && entry.target == target && entry.timerId == 0 &&
-            entry.action->getTag() == tag) {
-            retire(entry);
-            return;
+    visitTarget(*this, target, [this, tag](std::size_t i) {
+        if (entries_[i].timerId != 0 || entries_[i].action->getTag() != tag) {
+            return false;
         }
-    }
+        retire(entries_[i]);
+        return true;
+    });
 }
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
-    if (!entriesPerTarget_.contains(target)) {
-        return;
-    }
-    for (Entry& entry : entries_) {
-        if (entry.alive && entry.target == target && entry.timerId == 0 &&
-            entry.action->getTag() == tag) {
-            retire(entry);
+    visitTarget(*this, target, [this, tag](std::size_t i) {
+        if (entries_[i].timerId == 0 && entries_[i].action->getTag() == tag) {
+            retire(entries_[i]);
         }
-    }
+        return false;
+    });
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    if (!entriesPerTarget_.contains(target)) {
-        return nullptr;
-    }
-    for (const Entry& entry : entries_) {
-        if (entry.alive && entry.target == target && entry.timerId == 0 &&
-            entry.action->getTag() == tag) {
-            return entry.action.get();
+    Action* found = nullptr;
+    visitTarget(*this, target, [this, &found, tag](std::size_t i) {
+        if (entries_[i].timerId == 0 && entries_[i].action->getTag() == tag) {
+            found = entries_[i].action.get();
         }
-    }
-    return nullptr;
+        return found != nullptr;
+    });
+    return found;
 }
 
 int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    if (!entriesPerTarget_.contains(target)) {
-        return 0;
-    }
-    return static_cast<int>(
-        std::count_if(entries_.begin(), entries_.end(), [target](const Entry& e) {
-            return e.alive && e.target == target && e.timerId == 0;
-        }));
+    int count = 0;
+    visitTarget(*this, target, [this, &count](std::size_t i) {
+        count += entries_[i].timerId == 0 ? 1 : 0;
+        return false;
+    });
+    return count;
 }
 
 int ActionManager::getNumberOfRunningActions() const {
@@ -160,14 +175,12 @@ void ActionManager::unschedule(TimerId id) {
 }
 
 void ActionManager::unscheduleAllForTarget(const Node* target) {
-    if (!entriesPerTarget_.contains(target)) {
-        return;
-    }
-    for (Entry& entry : entries_) {
-        if (entry.alive && entry.target == target && entry.timerId != 0) {
-            retire(entry);
+    visitTarget(*this, target, [this](std::size_t i) {
+        if (entries_[i].timerId != 0) {
+            retire(entries_[i]);
         }
-    }
+        return false;
+    });
 }
 
 bool ActionManager::isScheduled(TimerId id) const {
@@ -176,33 +189,30 @@ bool ActionManager::isScheduled(TimerId id) const {
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    if (!entriesPerTarget_.contains(target)) {
-        return;
-    }
-    for (Entry& entry : entries_) {
-        if (entry.alive && entry.target == target && !entry.paused) {
+    visitTarget(*this, target, [this](std::size_t i) {
+        if (!entries_[i].paused) {
             // It stops where the world is now, even if only silent events have passed since.
-            catchUp(entry, now_);
+            catchUp(entries_[i], now_);
+            Entry& entry = entries_[i];
             entry.paused = true;
             entry.pausedAt = now_;
             ++entry.generation;
         }
-    }
+        return false;
+    });
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    if (!entriesPerTarget_.contains(target)) {
-        return;
-    }
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
+    visitTarget(*this, target, [this](std::size_t i) {
         Entry& entry = entries_[i];
-        if (entry.alive && entry.target == target && entry.paused) {
+        if (entry.paused) {
             // The action goes on from where it stopped: its clock skips the pause.
             entry.startTime += now_ - entry.pausedAt;
             entry.paused = false;
             schedule(i);
         }
-    }
+        return false;
+    });
 }
 
 void ActionManager::update(double dt) {
@@ -356,6 +366,12 @@ void ActionManager::compact() {
     if (retired_ > 0 && retired_ * 4 >= entries_.size()) {
         std::erase_if(entries_, [](const Entry& entry) { return !entry.alive; });
         retired_ = 0;
+        for (auto& [target, chain] : targets_) {
+            chain.first = kNoEntry;
+        }
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            chain(i);
+        }
         rebuildHeap();
     } else if (heap_.size() > 2 * entries_.size() + 64) {
         rebuildHeap(); // stale times of paused or stopped work pile up otherwise
@@ -373,7 +389,7 @@ void ActionManager::reset() {
     for (Entry& entry : entries_) {
         retire(entry);
     }
-    entriesPerTarget_.clear();
+    targets_.clear();
     moveTimeTo(0.0);
     worldAtNow_ = true;
     compact(); // inside a callback the list stays until the advance ends

@@ -88,11 +88,18 @@ private:
         double seekedTo = 0.0;  // local time the action's state is at
         double nextLocal = 0.0; // local time of its next event, as the action last said
         double pausedAt = 0.0;
-        std::uint64_t generation = 0; // bumped whenever its place in the heap changes
-        TimerId timerId = 0;          // non-zero: a timed call, not counted as an action
+        std::size_t nextOfTarget = kNoEntry; // the target's next entry in start order
+        std::uint64_t generation = 0;        // bumped whenever its place in the heap changes
+        TimerId timerId = 0;                 // non-zero: a timed call, not counted as an action
         bool paused = false;
         bool alive = true;
         bool mayRunCallbacks = true;
+    };
+    // A target's live entries, chained through the list so that nothing scans all of it.
+    struct TargetChain {
+        std::size_t first = kNoEntry;
+        std::size_t last = kNoEntry;
+        int live = 0;
     };
     // A next event time in the heap; stale once its entry's generation has moved on.
     struct Pending {
@@ -101,7 +108,14 @@ private:
         std::uint64_t generation = 0;
     };
 
+    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+
+    // Calls visit(index) for each live entry of the target in start order until it returns true.
+    // The visit may add or retire entries.
+    template <typename Self, typename Visit>
+    static void visitTarget(Self& self, const Node* target, Visit visit);
     void addEntry(Action* action, Node* target, bool paused, TimerId timerId);
+    void chain(std::size_t index);
     void moveTimeTo(double time);
     void retire(Entry& entry);
     void schedule(std::size_t index);
@@ -117,7 +131,7 @@ private:
     std::vector<Entry> entries_; // in start order
     std::vector<Pending> heap_;  // min-heap on time
     std::vector<std::size_t> due_;
-    std::unordered_map<const Node*, int> entriesPerTarget_;
+    std::unordered_map<const Node*, TargetChain> targets_;
     double now_ = 0.0;
     std::function<void(double)> timeListener_;
     std::size_t retired_ = 0;
