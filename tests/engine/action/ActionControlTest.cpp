@@ -119,13 +119,22 @@ TEST_F(ActionControlTest, AnActionRunsOnOneNodeAtATime) {
     const auto sink = Log::addSink([&errors](LogLevel level, std::string_view, std::string_view) {
         errors += level == LogLevel::Error ? 1 : 0;
     });
-    Action* move = first->runAction(MoveBy::create(1.0, {10.0f, 0.0f}));
-    second->runAction(move);
-    Log::removeSink(sink);
+    const RefPtr<Action> move(first->runAction(MoveBy::create(1.0, {10.0f, 0.0f})));
+    second->runAction(move.get());
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(second->getNumberOfRunningActions(), 0);
     step(1.0);
     EXPECT_FLOAT_EQ(first->getPositionX(), 10.0f);
+    // Once it has ended, or been stopped, it may run again, on any node.
+    second->runAction(move.get());
+    step(0.5);
+    second->stopAction(move.get());
+    first->runAction(move.get());
+    step(1.0);
+    Log::removeSink(sink);
+    EXPECT_EQ(errors, 1);
+    EXPECT_FLOAT_EQ(second->getPositionX(), 5.0f);
+    EXPECT_FLOAT_EQ(first->getPositionX(), 20.0f);
 }
 
 TEST_F(ActionControlTest, ZeroLengthRepeatsCannotHangAFrame) {
