@@ -276,6 +276,9 @@ public:
 
 // Hours of play without --stats keep nothing per frame (a million frames here).
 TEST_F(AppRunnerTest, ALongRunWithoutStatsHoldsNoMemoryPerFrame) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator holds freed memory back, so resident memory grows";
+#endif
     MemoryProbeApp app;
     RunOptions o = options();
     o.fixedDt = 0.001;
