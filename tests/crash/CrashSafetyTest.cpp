@@ -22,6 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The checked fields: stars, games, best score, worn skin and the 39 skins.
+constexpr int kAllFields = 4 + DataManager::kSkinCount;
+
 struct Reported {
     int runs = 0;
     int stars = 0;
@@ -92,7 +95,7 @@ TEST(CrashSafety, KilledAtRandomMomentsTheGameNeverLosesACompletedSave) {
         runsReported += reported.runs;
         killedAfterASave += reported.runs > 0 || reported.stars > 0 ? 1 : 0;
         if (!fs::exists(data / "save.db")) {
-            // Killed before the first save: nothing was completed, so nothing can be lost.
+            // Killed before the store opened: nothing was completed, so nothing can be lost.
             ASSERT_EQ(reported.runs, 0) << "kill " << kill;
             continue;
         }
@@ -100,6 +103,10 @@ TEST(CrashSafety, KilledAtRandomMomentsTheGameNeverLosesACompletedSave) {
         const LoadedSave after = loadSave(data / "save.db");
         ASSERT_TRUE(after.writable) << "kill " << kill;
         ASSERT_EQ(after.failedChecks, 0) << "kill " << kill << ": a check value failed";
+        if (before.storedFields == kAllFields || reported.runs > 0) {
+            // A game over saves every field; once whole, a save stays whole.
+            ASSERT_EQ(after.storedFields, kAllFields) << "kill " << kill;
+        }
         ASSERT_TRUE(damagedCopies(data).empty()) << "kill " << kill << " left a damaged save.db";
         ASSERT_GE(after.gamesPlayed, before.gamesPlayed + reported.runs) << "kill " << kill;
         ASSERT_GE(after.starBalance, before.starBalance + reported.stars) << "kill " << kill;

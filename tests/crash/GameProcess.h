@@ -4,8 +4,6 @@
 #pragma once
 
 #include "data/DataManager.h"
-#include "engine/base/Log.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
 
 #include <fcntl.h>
@@ -95,30 +93,51 @@ inline std::vector<std::string> completeLines(const std::string& text) {
     return lines;
 }
 
-// What the next launch finds in a data folder's save.db.
+// What the next launch finds in a data folder's save.db, read field by field: a field counts as
+// stored when its value or its check is in the file (a first launch is killed before its first
+// save leaves none), and a stored field must pass its check.
 struct LoadedSave {
     bool writable = false; // the store has the file behind it
-    int failedChecks = 0;  // values whose check value did not pass
+    int storedFields = 0;
+    int failedChecks = 0; // stored fields whose check value does not pass
     std::int32_t starBalance = 0;
     std::int32_t gamesPlayed = 0;
     std::int32_t bestScore = 0;
 };
 
 inline LoadedSave loadSave(const std::filesystem::path& saveFile) {
+    struct Field {
+        std::string valueKey;
+        std::string checkKey;
+        std::uint32_t salt;
+        std::int32_t* into;
+    };
     LoadedSave loaded;
-    const auto sink =
-        engine::Log::addSink([&loaded](engine::LogLevel, std::string_view, std::string_view line) {
-            loaded.failedChecks += line.find("HASHCHECK: FAIL") != std::string_view::npos ? 1 : 0;
-        });
-    auto store = engine::sqlite::KeyValueStore::open(saveFile);
+    std::int32_t ignored = 0;
+    std::vector<Field> fields = {
+        {"dat2001", "dat2004", DataManager::kStarBalanceSalt, &loaded.starBalance},
+        {"dat2002", "dat2005", DataManager::kGamesPlayedSalt, &loaded.gamesPlayed},
+        {"dat2011", "dat2006", DataManager::kBestScoreSalt, &loaded.bestScore},
+        {"dat2008", "dat2009", DataManager::kSelectedSkinSalt, &ignored},
+    };
+    for (int i = 0; i < DataManager::kSkinCount; ++i) {
+        fields.push_back({DataManager::skinValueKey(i), DataManager::skinCheckKey(i),
+                          DataManager::skinSalt(i), &ignored});
+    }
+    const auto store = engine::sqlite::KeyValueStore::open(saveFile);
     loaded.writable = store->isPersistent();
-    engine::KeyValueStore::install(std::move(store));
-    DataManager* data = DataManager::getInstance();
-    data->loadData();
-    loaded.starBalance = data->starBalance;
-    loaded.gamesPlayed = data->gamesPlayed;
-    loaded.bestScore = data->bestScore;
-    engine::KeyValueStore::install(nullptr);
-    engine::Log::removeSink(sink);
+    const auto present = [&store](const std::string& key) {
+        return store->getInteger(key, 0) == store->getInteger(key, 1);
+    };
+    for (const Field& field : fields) {
+        if (!present(field.valueKey) && !present(field.checkKey)) {
+            continue;
+        }
+        loaded.storedFields += 1;
+        const std::int32_t value = store->getInteger(field.valueKey, 0);
+        const std::int32_t check = store->getInteger(field.checkKey, 0);
+        loaded.failedChecks += DataManager::checkHash(value, check, field.salt) ? 0 : 1;
+        *field.into = value;
+    }
     return loaded;
 }

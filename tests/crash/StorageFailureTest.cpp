@@ -113,6 +113,7 @@ protected:
     void expectSeededSaveIntact() {
         const LoadedSave save = loadSave(results() / "save" / "save.db");
         EXPECT_TRUE(save.writable);
+        EXPECT_EQ(save.storedFields, 4 + DataManager::kSkinCount);
         EXPECT_EQ(save.failedChecks, 0);
         EXPECT_EQ(save.gamesPlayed, 1) << "the save from before the failure is kept as it was";
     }
@@ -166,6 +167,7 @@ TEST_F(StorageFailure, DiskFillingUpDuringPlayKeepsTheLastCompleteSave) {
     expectEachErrorSaidOnce();
     const LoadedSave save = loadSave(results() / "save" / "save.db");
     EXPECT_TRUE(save.writable);
+    EXPECT_EQ(save.storedFields, 4 + DataManager::kSkinCount) << "every save on disk is whole";
     EXPECT_EQ(save.failedChecks, 0) << "every save on disk is whole";
     EXPECT_GE(save.gamesPlayed, 1);
     EXPECT_LT(save.gamesPlayed, 1 + kRuns) << "the disk was full before the last runs";
