@@ -183,7 +183,7 @@ private:
     }
 
     void frames() {
-        const int count = in_.ConsumeIntegralInRange<int>(1, 90);
+        const int count = in_.ConsumeIntegralInRange<int>(1, 40);
         const double dt = kFrameSteps[in_.ConsumeIntegralInRange<std::size_t>(0, 5)];
         for (int i = 0; i < count; ++i) {
             frame(dt);

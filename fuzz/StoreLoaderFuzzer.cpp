@@ -1,10 +1,10 @@
 // Fuzz target: the saved-data loader on arbitrary save.db contents. The bytes are written as
 // save.db in a scratch folder, opened with the SQLite store and loaded by DataManager, as a
 // launch does. Besides not crashing:
-// - a file the store refuses is moved aside with its bytes intact (never deleted), and the
-//   folder, being writable, ends with a save.db the game can write;
-// - what DataManager loaded is what the next launch loads, with every check value passing and
-//   nothing found damaged the second time.
+// - a file the store refuses is moved aside with its bytes intact (never deleted);
+// - what DataManager loaded is what the next launch loads;
+// - a save.db the game can write is, at the next launch, found undamaged with every check value
+//   passing; one it may only read is reported once and left as it was.
 #include "FuzzCheck.h"
 #include "data/DataManager.h"
 #include "engine/base/Log.h"
@@ -89,22 +89,31 @@ Snapshot snapshot(const DataManager& data) {
             data.skinStates};
 }
 
-// Loads save.db as a launch does; counts the check values that failed.
-int launch(Snapshot& loaded, bool& persistent) {
+// What one launch saw: the values loaded, whether the store could write, and its log.
+struct Launch {
+    Snapshot loaded;
+    bool writable = false;
     int failedChecks = 0;
+    int storeErrors = 0;
+};
+
+// Loads save.db as a launch does.
+Launch launch() {
+    Launch result;
     const auto sink = engine::Log::addSink(
-        [&failedChecks](engine::LogLevel, std::string_view, std::string_view line) {
-            failedChecks += line.find("HASHCHECK: FAIL") != std::string_view::npos ? 1 : 0;
+        [&result](engine::LogLevel level, std::string_view tag, std::string_view line) {
+            result.failedChecks += line.find("HASHCHECK: FAIL") != std::string_view::npos ? 1 : 0;
+            result.storeErrors += level == engine::LogLevel::Error && tag == "store" ? 1 : 0;
         });
     auto store = engine::sqlite::KeyValueStore::open(scratch().save());
-    persistent = store->isPersistent();
+    result.writable = store->isPersistent();
     engine::KeyValueStore::install(std::move(store));
     DataManager* data = DataManager::getInstance();
     data->loadData();
-    loaded = snapshot(*data);
+    result.loaded = snapshot(*data);
     engine::KeyValueStore::install(nullptr);
     engine::Log::removeSink(sink);
-    return failedChecks;
+    return result;
 }
 
 } // namespace
@@ -115,23 +124,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(scratch().save(), std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(size));
 
-    Snapshot first;
-    bool firstPersistent = false;
-    launch(first, firstPersistent);
-    fuzzCheck(firstPersistent, "a writable folder ends with a save.db the game can write");
+    const Launch first = launch();
     const std::vector<fs::path> damaged = scratch().damagedCopies();
     fuzzCheck(damaged.size() <= 1, "at most one copy is moved aside");
     if (!damaged.empty()) {
         fuzzCheck(readFile(damaged.front()) == bytes, "a refused file is kept byte for byte");
     }
-
-    Snapshot second;
-    bool secondPersistent = false;
-    const int failedChecks = launch(second, secondPersistent);
-    fuzzCheck(secondPersistent, "the file written back opens for writing");
+    const Launch second = launch();
+    fuzzCheck(first.loaded == second.loaded, "the next launch loads what this one loaded");
+    if (!first.writable) {
+        // A file SQLite reads but must not write (a newer writer's version): the game plays on
+        // with its values, says so, and leaves it as it was.
+        fuzzCheck(damaged.empty() && first.storeErrors == 1, "an unwritable save is reported once");
+        fuzzCheck(readFile(scratch().save()) == bytes, "an unwritable save is left as it was");
+        return 0;
+    }
+    fuzzCheck(second.writable, "the file written back opens for writing");
     fuzzCheck(scratch().damagedCopies().size() == damaged.size(),
               "the file written back is never found damaged");
-    fuzzCheck(failedChecks == 0, "every check value passes at the next launch");
-    fuzzCheck(first == second, "the next launch loads what this one loaded");
+    fuzzCheck(second.failedChecks == 0, "every check value passes at the next launch");
     return 0;
 }
