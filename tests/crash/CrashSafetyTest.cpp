@@ -7,8 +7,8 @@
 // ZUNDRA_CRASH_KILLS sets the number of kills (default 20; the full run uses 200).
 #ifdef ZUNDRA_EXE
 
-#include "../data/TempDir.h"
 #include "GameProcess.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,8 +6,8 @@
 // where neither can be made the tests are skipped.
 #ifdef ZUNDRA_EXE
 
-#include "../data/TempDir.h"
 #include "GameProcess.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
