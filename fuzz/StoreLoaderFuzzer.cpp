@@ -26,7 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scratch folder, made once per process and removed at its end.
+// A scratch folder for one input, removed with it (libFuzzer may end without running destructors
+// of statics, so nothing is kept from one input to the next).
 class Scratch {
 public:
     Scratch() {
@@ -41,14 +42,7 @@ public:
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 
-    const fs::path& folder() const { return folder_; }
     fs::path save() const { return folder_ / "save.db"; }
-
-    void empty() const {
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            fs::remove_all(entry.path());
-        }
-    }
 
     std::vector<fs::path> damagedCopies() const {
         std::vector<fs::path> copies;
@@ -65,11 +59,6 @@ public:
 private:
     fs::path folder_;
 };
-
-Scratch& scratch() {
-    static Scratch instance;
-    return instance;
-}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -98,14 +87,14 @@ struct Launch {
 };
 
 // Loads save.db as a launch does.
-Launch launch() {
+Launch launch(const Scratch& scratch) {
     Launch result;
     const auto sink = engine::Log::addSink(
         [&result](engine::LogLevel level, std::string_view tag, std::string_view line) {
             result.failedChecks += line.find("HASHCHECK: FAIL") != std::string_view::npos ? 1 : 0;
             result.storeErrors += level == engine::LogLevel::Error && tag == "store" ? 1 : 0;
         });
-    auto store = engine::sqlite::KeyValueStore::open(scratch().save());
+    auto store = engine::sqlite::KeyValueStore::open(scratch.save());
     result.writable = store->isPersistent();
     engine::KeyValueStore::install(std::move(store));
     DataManager* data = DataManager::getInstance();
@@ -119,28 +108,28 @@ Launch launch() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    scratch().empty();
+    const Scratch scratch;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::ofstream(scratch().save(), std::ios::binary)
+    std::ofstream(scratch.save(), std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(size));
 
-    const Launch first = launch();
-    const std::vector<fs::path> damaged = scratch().damagedCopies();
+    const Launch first = launch(scratch);
+    const std::vector<fs::path> damaged = scratch.damagedCopies();
     fuzzCheck(damaged.size() <= 1, "at most one copy is moved aside");
     if (!damaged.empty()) {
         fuzzCheck(readFile(damaged.front()) == bytes, "a refused file is kept byte for byte");
     }
-    const Launch second = launch();
+    const Launch second = launch(scratch);
     fuzzCheck(first.loaded == second.loaded, "the next launch loads what this one loaded");
     if (!first.writable) {
         // A file SQLite reads but must not write (a newer writer's version): the game plays on
         // with its values, says so, and leaves it as it was.
         fuzzCheck(damaged.empty() && first.storeErrors == 1, "an unwritable save is reported once");
-        fuzzCheck(readFile(scratch().save()) == bytes, "an unwritable save is left as it was");
+        fuzzCheck(readFile(scratch.save()) == bytes, "an unwritable save is left as it was");
         return 0;
     }
     fuzzCheck(second.writable, "the file written back opens for writing");
-    fuzzCheck(scratch().damagedCopies().size() == damaged.size(),
+    fuzzCheck(scratch.damagedCopies().size() == damaged.size(),
               "the file written back is never found damaged");
     fuzzCheck(second.failedChecks == 0, "every check value passes at the next launch");
     return 0;
