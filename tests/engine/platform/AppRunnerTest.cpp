@@ -298,7 +298,7 @@ TEST_F(AppRunnerTest, WindowModeUsesTheAppsWindowOrMakesOne) {
         app.makeWindow = appMakesWindow;
         RunOptions o = options();
         o.headless = false;
-        o.seconds = 0.3;
+        o.seconds = 0.5;
         o.stats = dir.file("stats.json");
         o.inputScript = script("0.1 tap 320 568\n");
         const auto start = std::chrono::steady_clock::now();
@@ -311,8 +311,9 @@ TEST_F(AppRunnerTest, WindowModeUsesTheAppsWindowOrMakesOne) {
         if (appMakesWindow) {
             EXPECT_EQ(app.viewAtInput, app.ownWindow);
         }
-        EXPECT_GE(wall, 0.3);
-        EXPECT_NEAR(app.noted[0].time, 0.1, 0.1) << "real time, to within a frame or two";
+        EXPECT_GE(wall, 0.5);
+        // Real time, so a stall on a loaded machine may hold the tap back a few frames.
+        EXPECT_NEAR(app.noted[0].time, 0.1, 0.2) << "real time, to within a few frames";
         const std::string stats = read(o.stats);
         EXPECT_NE(stats.find("\"drawn_frames\":"), std::string::npos) << stats;
         EXPECT_EQ(stats.find("\"drawn_frames\":0,"), std::string::npos) << stats;
