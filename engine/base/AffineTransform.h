@@ -1,10 +1,10 @@
 // AffineTransform: 2D affine map x' = a*x + c*y + tx, y' = b*x + d*y + ty. Header only.
 #pragma once
 
-#include <cmath>
-
 #include "engine/base/Rect.h"
 #include "engine/base/Vec2.h"
+
+#include <cmath>
 
 namespace engine {
 
@@ -17,8 +17,8 @@ struct AffineTransform {
 
     // this after other: first `other`, then this.
     constexpr AffineTransform operator*(const AffineTransform& o) const {
-        return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-                b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
 
     AffineTransform inverse() const {
@@ -27,8 +27,8 @@ struct AffineTransform {
             return identity();
         }
         const float inv = 1.0f / det;
-        return {d * inv,  -b * inv, -c * inv, a * inv,
-                (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
+        return {
+            d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }
 
     // The axis-aligned box around the transformed rectangle.

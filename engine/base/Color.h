@@ -1,4 +1,5 @@
-// Color3B / Color4B: 8-bit RGB(A) colors. A node's color multiplies its picture (a tint). Header only.
+// Color3B / Color4B: 8-bit RGB(A) colors. A node's color multiplies its picture (a tint). Header
+// only.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Rect: an axis-aligned rectangle (origin bottom-left, y up). Header only.
 #pragma once
 
-#include <algorithm>
-
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
+
+#include <algorithm>
 
 namespace engine {
 

@@ -1,18 +1,30 @@
 // InputEvent: one piece of player input, already mapped to design points (y up).
 #pragma once
 
-#include <string_view>
-
 #include "engine/base/Vec2.h"
+
+#include <string_view>
 
 namespace engine {
 
 enum class KeyCode {
     Unknown,
-    D, F, J, K,
-    Num1, Num2, Num3, Num4,
-    Space, Enter, Escape, F11,
-    Left, Right, Up, Down
+    D,
+    F,
+    J,
+    K,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Space,
+    Enter,
+    Escape,
+    F11,
+    Left,
+    Right,
+    Up,
+    Down
 };
 
 // Key names used by input scripts and logs: "d", "f", "j", "k", "1".."4", "space", "enter",

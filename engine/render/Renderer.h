@@ -3,14 +3,14 @@
 // renderer maps them to the window with the show-all policy.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "engine/base/Color.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Vec2.h"
 #include "engine/render/TextStyle.h"
 #include "engine/render/Texture.h"
+
+#include <memory>
+#include <string>
 
 namespace engine {
 
@@ -24,7 +24,8 @@ public:
 
     // The text rasterised in white (labels tint it); null for empty text. A missing font logs one
     // error line and yields a placeholder.
-    virtual std::shared_ptr<Texture> renderText(const TextStyle& style, const std::string& utf8) = 0;
+    virtual std::shared_ptr<Texture> renderText(const TextStyle& style,
+                                                const std::string& utf8) = 0;
 
     // Draws the whole texture onto the quad whose corners are given in the order bottom-left,
     // bottom-right, top-right, top-left, multiplied by color (tint and opacity).

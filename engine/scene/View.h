@@ -2,14 +2,14 @@
 // Implemented by the platform layer.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/base/Color.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/render/Renderer.h"
+
+#include <string>
+#include <vector>
 
 namespace engine {
 

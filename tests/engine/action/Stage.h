@@ -7,8 +7,8 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -21,7 +21,9 @@ struct FramePattern {
     double jitter = 0.0;
 };
 
-inline void PrintTo(const FramePattern& pattern, std::ostream* out) { *out << pattern.name; }
+inline void PrintTo(const FramePattern& pattern, std::ostream* out) {
+    *out << pattern.name;
+}
 
 inline const FramePattern kFrames30{"30Hz", 1.0 / 30.0, 0.0};
 inline const FramePattern kFrames144{"144Hz", 1.0 / 144.0, 0.0};
