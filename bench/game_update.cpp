@@ -4,14 +4,13 @@
 // game-over burst) are set off again as they end. Pictures have their sizes from an offscreen view;
 // sound is the null backend. Run: build with -DZUNDRA_BENCH=ON, then bench/game_update (goal: under
 // 50 us a frame).
+#include "BenchRun.h"
 #include "engine/audio/null/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/scene/Director.h"
-#include "engine/store/KeyValueStore.h"
-#include "gameplay/AutoPlayer.h"
 #include "gameplay/Game.h"
 
 #include <benchmark/benchmark.h>
@@ -24,16 +23,6 @@ constexpr double kFrame = 1.0 / 60.0;
 // The fireworks last about 2.8 s; set them off again as they end.
 constexpr int kFramesPerFlourish = 180;
 
-Game* runningGame() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    for (const auto& child : scene->getChildren()) {
-        if (auto* game = dynamic_cast<Game*>(child.get())) {
-            return game;
-        }
-    }
-    return nullptr;
-}
-
 // range(0): 0 is the run alone; 1 adds the new-best fireworks; 2 the game-over burst as well
 // (which a real run never shows while landings still burst: the heaviest case there is).
 void BM_GameUpdate(benchmark::State& state) {
@@ -44,20 +33,9 @@ void BM_GameUpdate(benchmark::State& state) {
         state.SkipWithError("no offscreen view");
         return;
     }
-    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+    const BenchRun run = startBenchRun(*view);
+    Game* game = run.game;
     engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->setOpenGLView(view.get());
-    engine::Clock::setSeed(1'700'000'000);
-    engine::KeyValueStore::install(nullptr);
-    engine::AudioEngine::install(std::make_unique<engine::null::AudioEngine>());
-
-    director->runWithScene(Game::createScene());
-    director->mainLoop(0.0, false);
-    Game* game = runningGame();
-    AutoPlayer player(1.0, 0, 1, [](const AutoPlayer::RunResult&) {});
-    player.start();
-    game->startGame();
     while (game->getLevel() < 5 && !game->isGameOver()) {
         director->mainLoop(kFrame, false);
     }

@@ -6,6 +6,7 @@
 // keeps the run going; presses are made early in a hop, long before it settles the landing color.
 // Prints one line per
 // trial and a summary. Run: bench/input_delay. Depends on the game library and SDL2_image.
+#include "BenchRun.h"
 #include "engine/audio/null/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/HeadlessView.h"
@@ -13,7 +14,6 @@
 #include "engine/render/AssetPaths.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/store/KeyValueStore.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
@@ -31,16 +31,6 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kTrials = 20;
 constexpr int kMaxFrames = 5;
 constexpr int kPatch = 7; // half side of the patch, in pixels
-
-Game* runningGame() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    for (const auto& child : scene->getChildren()) {
-        if (auto* game = dynamic_cast<Game*>(child.get())) {
-            return game;
-        }
-    }
-    return nullptr;
-}
 
 void frame(const std::vector<engine::InputEvent>& input) {
     engine::Director* director = engine::Director::getInstance();
@@ -119,18 +109,9 @@ int main() {
         std::fprintf(stderr, "input_delay: no offscreen view\n");
         return 1;
     }
-    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+    const BenchRun run = startBenchRun(*view);
+    Game* game = run.game;
     engine::Director* director = engine::Director::getInstance();
-    director->setOpenGLView(view.get());
-    engine::Clock::setSeed(1'700'000'000);
-    engine::KeyValueStore::install(nullptr);
-    engine::AudioEngine::install(std::make_unique<engine::null::AudioEngine>());
-    director->runWithScene(Game::createScene());
-    director->mainLoop(0.0, false);
-    Game* game = runningGame();
-    AutoPlayer player(1.0, 0, 1, [](const AutoPlayer::RunResult&) {});
-    player.start();
-    game->startGame();
     // Past the opening hop in from the top, onto the track.
     for (int i = 0; i < 300; ++i) {
         frame({});
