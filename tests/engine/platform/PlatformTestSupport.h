@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/Log.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <stdlib.h>
@@ -10,25 +11,7 @@
 
 namespace engine::test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zundra-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using ::TempDir;
 
 class LogLines {
 public:

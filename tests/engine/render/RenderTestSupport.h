@@ -5,6 +5,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Log.h"
 #include "engine/render/SdlRenderer.h"
+#include "support/TempDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -27,23 +28,7 @@ namespace engine::test {
 
 inline const char* kTestFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
-// A temporary folder, removed with its contents at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zundra-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using ::TempDir;
 
 // Collects the error lines of the platform log while it lives.
 class ErrorLines {
