@@ -20,8 +20,10 @@ class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
     static constexpr double kNever = std::numeric_limits<double>::infinity();
-    // Event times closer than this count as the same time (sums of step durations round).
-    static constexpr double kTimeEpsilon = 1e-9;
+    // Event times closer than this are one instant: sums of float durations round apart by a few
+    // tenths of a microsecond (a 4.8 s hop against six 0.8 s beats), and which of two events at
+    // "the same time" runs first must not hang on that rounding.
+    static constexpr double kTimeEpsilon = 1e-6;
 
     // Called when the action starts on a target; captures the target's starting state.
     virtual void startWithTarget(Node* target);

@@ -315,7 +315,9 @@ void ActionManager::advanceTo(double time) {
     int passesAtSameTime = 0;
     while (true) {
         const double next = nextEventTime();
-        if (!(next <= time)) {
+        // An instant that starts just past the frame's end still runs whole in this frame, so
+        // no frame boundary can split it.
+        if (!(next <= time + Action::kTimeEpsilon)) {
             break;
         }
         if (next <= lastEventTime + Action::kTimeEpsilon) {

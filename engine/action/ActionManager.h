@@ -1,14 +1,15 @@
 // ActionManager: runs every action and timed call of the scene graph on one game-time line.
 // advanceTo(t) walks from the current time to t event by event and fires the events due at each
-// time in the order the actions were started. Before an event that may run a callback, every
-// running action is brought to that exact time, so the callback sees the world at its time; an
-// event that runs none (a move ending, a sequence stepping on, a RemoveSelf) brings only its own
-// action there, and the rest catch up before the next callback or at the end of the advance. A
-// paused action is first brought to the current time (a node leaving the scene pauses before its
-// clean-up stops its work). Work started from a callback starts at the callback's exact time.
-// Actions of a node that is not in the running scene are paused and keep their place when resumed.
-// Cost: next events come from a heap, O(log n) per event; one pass over the running actions per
-// callback time and per advance. Frame thread only. Depends on base.
+// time in the order the actions were started. Events within Action::kTimeEpsilon (a microsecond)
+// of the earliest are one instant: they fire together at its time, in start order. Before an event
+// that may run a callback, every running action is brought to that exact time, so the callback sees
+// the world at its time; an event that runs none (a move ending, a sequence stepping on, a
+// RemoveSelf) brings only its own action there, and the rest catch up before the next callback or
+// at the end of the advance. A paused action is first brought to the current time (a node leaving
+// the scene pauses before its clean-up stops its work). Work started from a callback starts at the
+// callback's exact time. Actions of a node that is not in the running scene are paused and keep
+// their place when resumed. Cost: next events come from a heap, O(log n) per event; one pass over
+// the running actions per callback time and per advance. Frame thread only. Depends on base.
 #pragma once
 
 #include "engine/action/Action.h"

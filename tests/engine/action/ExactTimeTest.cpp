@@ -142,6 +142,42 @@ TEST_P(ExactTimeTest, SimultaneousCallbacksRunInTheOrderTheirActionsStarted) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+// Sums of float durations miss each other by a few tenths of a microsecond (one 4.8f hop against
+// six 0.8f beats): events that close are one instant, run in the order their work was started,
+// whichever of them rounds earlier and wherever the frames fall.
+TEST_P(ExactTimeTest, EventsWithinAMicrosecondAreOneInstantRunInStartOrder) {
+    struct Case {
+        double gap;       // when the second-started event is due, after the first-started one
+        bool sameInstant; // one instant: start order; otherwise time order
+    };
+    const double hop = static_cast<double>(4.8f);
+    const double beats = 6.0 * static_cast<double>(0.8f);
+    for (const Case c : {Case{beats - hop, true}, Case{hop - beats, true}, Case{0.9e-6, true},
+                         Case{-0.9e-6, true}, Case{2.5e-6, false}, Case{-2.5e-6, false}}) {
+        SetUp();
+        std::vector<std::pair<char, double>> fired;
+        auto record = [&fired](char which) {
+            fired.emplace_back(which, Director::getInstance()->getActionManager().now());
+        };
+        addNode()->runAction(
+            Sequence::create(DelayTime::create(hop), CallFunc::create([&record] { record('A'); })));
+        addNode()->runAction(Sequence::create(DelayTime::create(hop + c.gap),
+                                              CallFunc::create([&record] { record('B'); })));
+        runFrames(5.0, GetParam());
+        ASSERT_EQ(fired.size(), 2u) << "gap " << c.gap;
+        const bool timeOrder = fired[0].first == (c.gap > 0.0 ? 'A' : 'B');
+        if (c.sameInstant) {
+            EXPECT_EQ(fired[0].first, 'A') << "gap " << c.gap;
+            EXPECT_EQ(fired[0].second, fired[1].second) << "gap " << c.gap;
+            EXPECT_NEAR(fired[0].second, hop + std::min(c.gap, 0.0), 1e-12) << "gap " << c.gap;
+        } else {
+            EXPECT_TRUE(timeOrder) << "gap " << c.gap;
+            EXPECT_LT(fired[0].second, fired[1].second) << "gap " << c.gap;
+        }
+        TearDown();
+    }
+}
+
 TEST_P(ExactTimeTest, WorkStartedInACallbackStartsAtTheCallbackTime) {
     Node* node = addNode();
     node->runAction(Sequence::create(DelayTime::create(0.33), CallFunc::create([node] {
