@@ -319,10 +319,7 @@ private:
         }
     }
 
-    bool screenshot(const std::string& path) {
-        director_.drawFrame();
-        return view_->saveFrame(path);
-    }
+    bool screenshot(const std::string& path) { return director_.drawFrameTo(path); }
 
     bool writeExitFiles() {
         bool ok = true;

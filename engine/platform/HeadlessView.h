@@ -1,8 +1,9 @@
-// HeadlessView: a view without a visible window, for tests, benchmarks, replays and demos. It uses
-// SDL's offscreen video driver with the OpenGL renderer over EGL where that works (Mesa's
-// llvmpipe without a GPU), else SDL's software renderer. The frame is the design size unless
-// another is given. Frames are drawn only when the runner asks and never presented.
-// Depends on SDL2 and engine/render.
+// HeadlessView: a view without a visible window, for tests, benchmarks, replays and demos, on SDL's
+// offscreen video driver. Most headless runs never draw, so no GPU driver is started until the
+// first frame is drawn (a screenshot, a comparison with a real window): then the OpenGL renderer
+// over EGL where that works (Mesa's llvmpipe without a GPU), which gives a window's pixels, else
+// SDL's software renderer. The frame is the design size unless another is given. Frames are never
+// presented. Depends on SDL2 and engine/render.
 #pragma once
 
 #include "engine/platform/GLContextAttrs.h"
@@ -17,7 +18,7 @@ class HeadlessView final : public SdlView {
 public:
     static constexpr Size kDefaultFrame{640.0f, 1136.0f};
 
-    // Null, with a log line, when SDL cannot make even a software renderer.
+    // Null, with a log line, when SDL's offscreen video cannot start.
     static std::unique_ptr<HeadlessView> make(std::optional<Size> frame = std::nullopt,
                                               const GLContextAttrs& attrs = {});
 
@@ -26,8 +27,8 @@ private:
 
 public:
     // Use make(); the token keeps construction inside this class.
-    HeadlessView(Token, std::unique_ptr<SdlVideo> video, WindowPtr window, SDL_Renderer* renderer)
-        : SdlView(std::move(video), std::move(window), renderer, false) {}
+    HeadlessView(Token, std::unique_ptr<SdlVideo> video, WindowPtr window,
+                 std::unique_ptr<SdlRenderer> renderer);
 };
 
 } // namespace engine

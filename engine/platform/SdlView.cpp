@@ -20,8 +20,13 @@ SdlRenderer& SdlView::getSdlRenderer() {
 
 SdlView::SdlView(std::unique_ptr<SdlVideo> video, WindowPtr window, SDL_Renderer* renderer,
                  bool present)
-    : video_(std::move(video)), window_(std::move(window)),
-      renderer_(std::make_unique<SdlRenderer>(renderer)), present_(present) {
+    : SdlView(std::move(video), std::move(window), std::make_unique<SdlRenderer>(renderer),
+              present) {}
+
+SdlView::SdlView(std::unique_ptr<SdlVideo> video, WindowPtr window,
+                 std::unique_ptr<SdlRenderer> renderer, bool present)
+    : video_(std::move(video)), window_(std::move(window)), renderer_(std::move(renderer)),
+      present_(present) {
     updateMapping();
 }
 

@@ -32,6 +32,7 @@ public:
     Renderer& getRenderer() override;
     void beginFrame(Color4B clearColor) override;
     void endFrame() override;
+    // Reads the frame being drawn: call it before endFrame() in a view that presents.
     bool saveFrame(const std::string& pngPath) override;
     void pollEvents(std::vector<InputEvent>& out) override;
 
@@ -49,6 +50,8 @@ protected:
     // Takes the window and a renderer made for it; `present` shows frames on screen.
     SdlView(std::unique_ptr<SdlVideo> video, WindowPtr window, SDL_Renderer* renderer,
             bool present);
+    SdlView(std::unique_ptr<SdlVideo> video, WindowPtr window,
+            std::unique_ptr<SdlRenderer> renderer, bool present);
     // Events a subclass acts on itself before they are translated (F11 in a window).
     virtual void onEvent(const SDL_Event& event);
 

@@ -68,9 +68,8 @@ std::unique_ptr<WindowView> WindowView::make(const std::string& title, Size fram
         Log::error("platform", std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(
-        window.get(), -1,
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) {
         Log::info("platform", std::string("no GPU renderer (") + SDL_GetError() +
                                   "), drawing with the software renderer");

@@ -22,10 +22,7 @@ constexpr int kPlaceholderSide = 32;
 constexpr int kMaxTextSide = 8192;
 constexpr std::uint32_t kMagenta = 0xFFFF00FFu;
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using SurfacePtr = SdlTexture::SurfacePtr;
 
 SurfacePtr makeSurface(int width, int height) {
     return SurfacePtr(
@@ -82,45 +79,57 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     viewport_ = ShowAllViewport(designSize_, queryOutputSize());
 }
 
+SdlRenderer::SdlRenderer(std::function<SDL_Renderer*()> makeRenderer, Size outputSize)
+    : makeRenderer_(std::move(makeRenderer)), outputBeforeStart_(outputSize),
+      alive_(std::make_shared<const int>(0)) {
+    IMG_Init(IMG_INIT_PNG);
+    clipStack_.reserve(16);
+    viewport_ = ShowAllViewport(designSize_, queryOutputSize());
+}
+
 SdlRenderer::~SdlRenderer() {
     textures_.clear();
     placeholder_.reset();
-    if (frameTarget_ != nullptr) {
-        SDL_DestroyTexture(frameTarget_);
-    }
     // Textures still held by nodes become inert: the renderer frees their SDL side below.
     alive_.reset();
 }
 
-std::shared_ptr<SdlTexture> SdlRenderer::wrap(SDL_Texture* texture, Size size, bool placeholder) {
-    if (texture != nullptr) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+bool SdlRenderer::startRenderer() {
+    if (!renderer_ && makeRenderer_) {
+        renderer_.reset(makeRenderer_());
+        makeRenderer_ = nullptr;
+        if (renderer_) {
+            SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+        }
     }
-    return std::make_shared<SdlTexture>(texture, size, placeholder, alive_);
+    return static_cast<bool>(renderer_);
 }
 
-std::shared_ptr<SdlTexture> SdlRenderer::uploadSurface(SDL_Surface* surface, bool placeholder) {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_.get(), surface);
+std::shared_ptr<SdlTexture> SdlRenderer::fromSurface(SurfacePtr surface, Size size,
+                                                     bool placeholder) {
+    if (!renderer_) {
+        return std::make_shared<SdlTexture>(std::move(surface), size, placeholder, alive_);
+    }
+    SDL_Texture* texture = SdlTexture::create(renderer_.get(), surface.get());
     if (texture == nullptr) {
         return nullptr;
     }
-    return wrap(texture, {static_cast<float>(surface->w), static_cast<float>(surface->h)},
-                placeholder);
+    return std::make_shared<SdlTexture>(texture, size, placeholder, alive_);
 }
 
 std::shared_ptr<SdlTexture> SdlRenderer::makePlaceholder(int width, int height) {
     width = std::clamp(width, 1, kMaxTextSide);
     height = std::clamp(height, 1, kMaxTextSide);
-    const SurfacePtr surface = makeSurface(width, height);
+    const Size size{static_cast<float>(width), static_cast<float>(height)};
+    SurfacePtr surface = makeSurface(width, height);
     std::shared_ptr<SdlTexture> texture;
     if (surface) {
         SDL_FillRect(surface.get(), nullptr, kMagenta);
-        texture = uploadSurface(surface.get(), true);
+        texture = fromSurface(std::move(surface), size, true);
     }
     if (!texture) {
         // Even without a GPU texture the caller gets a sized stand-in that draws nothing.
-        texture = wrap(nullptr, {static_cast<float>(width), static_cast<float>(height)}, true);
+        texture = std::make_shared<SdlTexture>(nullptr, size, true, alive_);
     }
     return texture;
 }
@@ -130,11 +139,12 @@ std::shared_ptr<Texture> SdlRenderer::loadTexture(const std::string& file) {
         return found->second;
     }
     std::shared_ptr<SdlTexture> texture;
-    const SurfacePtr surface(IMG_Load(AssetPaths::resolve(file).c_str()));
+    SurfacePtr surface(IMG_Load(AssetPaths::resolve(file).c_str()));
     if (!surface) {
         Log::error("render", "missing picture " + file + ": " + IMG_GetError());
     } else {
-        texture = uploadSurface(surface.get(), false);
+        const Size size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+        texture = fromSurface(std::move(surface), size, false);
         if (!texture) {
             Log::error("render", "cannot upload picture " + file + ": " + SDL_GetError());
         }
@@ -198,7 +208,7 @@ std::shared_ptr<Texture> SdlRenderer::renderText(const TextStyle& style, const s
         style.boxHeight > 0.0f ? roundToInt(std::ceil(style.boxHeight * density)) : count * spacing,
         1, kMaxTextSide);
 
-    const SurfacePtr block = makeSurface(blockW, blockH);
+    SurfacePtr block = makeSurface(blockW, blockH);
     if (!block) {
         Log::error("render", std::string("cannot lay out text: ") + SDL_GetError());
         return textPlaceholder(style, utf8);
@@ -225,13 +235,9 @@ std::shared_ptr<Texture> SdlRenderer::renderText(const TextStyle& style, const s
         }
         mergeLine(*block, *rendered, left, i * spacing + slotPad);
     }
-    SDL_Texture* uploaded = SDL_CreateTextureFromSurface(renderer_.get(), block.get());
-    auto texture =
-        uploaded == nullptr
-            ? nullptr
-            : wrap(uploaded,
-                   {static_cast<float>(blockW) / density, static_cast<float>(blockH) / density},
-                   false);
+    auto texture = fromSurface(
+        std::move(block),
+        {static_cast<float>(blockW) / density, static_cast<float>(blockH) / density}, false);
     if (!texture) {
         Log::error("render", std::string("cannot upload text: ") + SDL_GetError());
         return textPlaceholder(style, utf8);
@@ -244,8 +250,11 @@ void SdlRenderer::drawTexture(const Texture& texture, const Vec2 (&corners)[4], 
         return;
     }
     const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
-    if (sdlTexture == nullptr || sdlTexture->get() == nullptr ||
-        !sdlTexture->belongsTo(alive_.get())) {
+    if (!renderer_ || sdlTexture == nullptr || !sdlTexture->belongsTo(alive_.get())) {
+        return;
+    }
+    SDL_Texture* sdl = sdlTexture->upload(renderer_.get());
+    if (sdl == nullptr) {
         return;
     }
     const SDL_Color vertexColor = toSdl(color);
@@ -253,11 +262,11 @@ void SdlRenderer::drawTexture(const Texture& texture, const Vec2 (&corners)[4], 
         const Vec2 p = viewport_.designToPixel(corners[i]);
         quad_[i] = {{p.x, p.y}, vertexColor, kQuadUv[i]};
     }
-    SDL_RenderGeometry(renderer_.get(), sdlTexture->get(), quad_, 4, kQuadIndices, 6);
+    SDL_RenderGeometry(renderer_.get(), sdl, quad_, 4, kQuadIndices, 6);
 }
 
 void SdlRenderer::fillRect(const Rect& rect, Color4B color) {
-    if (clipEmpty_) {
+    if (clipEmpty_ || !renderer_) {
         return;
     }
     const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
@@ -290,7 +299,7 @@ void SdlRenderer::applyClip() {
     const PixelRect px = clipStack_.empty() ? viewport_.designAreaPixels()
                                             : viewport_.designRectToPixels(clipStack_.back());
     clipEmpty_ = px.empty();
-    if (!clipEmpty_) {
+    if (!clipEmpty_ && renderer_) {
         const SDL_Rect r{px.x, px.y, px.w, px.h};
         SDL_RenderSetClipRect(renderer_.get(), &r);
     }
@@ -304,43 +313,20 @@ void SdlRenderer::setDesignSize(Size size) {
 }
 
 Size SdlRenderer::queryOutputSize() const {
+    if (!renderer_) {
+        return outputBeforeStart_;
+    }
     int w = 0;
     int h = 0;
-    if (SDL_GetRenderTarget(renderer_.get()) != nullptr) {
-        // SDL reports the target's size while one is set; the frame target has the output's.
-        return {static_cast<float>(frameWidth_), static_cast<float>(frameHeight_)};
-    }
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void SdlRenderer::ensureFrameTarget(int width, int height) {
-    if (frameTarget_ != nullptr && width == frameWidth_ && height == frameHeight_) {
-        return;
-    }
-    if (frameTarget_ != nullptr) {
-        SDL_DestroyTexture(frameTarget_);
-        frameTarget_ = nullptr;
-    }
-    frameWidth_ = width;
-    frameHeight_ = height;
-    hasFrame_ = false;
-    if (width <= 0 || height <= 0 || !SDL_RenderTargetSupported(renderer_.get())) {
-        return;
-    }
-    frameTarget_ = SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_TARGET, width, height);
-    if (frameTarget_ != nullptr) {
-        SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
-    }
-}
-
 void SdlRenderer::beginFrame(Color4B clearColor) {
-    SDL_SetRenderTarget(renderer_.get(), nullptr);
-    const Size output = queryOutputSize();
-    viewport_ = ShowAllViewport(designSize_, output);
-    ensureFrameTarget(static_cast<int>(output.width), static_cast<int>(output.height));
-    SDL_SetRenderTarget(renderer_.get(), frameTarget_);
+    if (!startRenderer()) {
+        return;
+    }
+    viewport_ = ShowAllViewport(designSize_, queryOutputSize());
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
@@ -354,37 +340,30 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
     }
     clipStack_.clear();
     applyClip();
+    hasFrame_ = true;
 }
 
 void SdlRenderer::endFrame(bool present) {
-    SDL_RenderSetClipRect(renderer_.get(), nullptr);
-    SDL_SetRenderTarget(renderer_.get(), nullptr);
-    hasFrame_ = true;
-    if (!present) {
+    if (!renderer_) {
         return;
     }
-    if (frameTarget_ != nullptr) {
-        SDL_RenderCopy(renderer_.get(), frameTarget_, nullptr, nullptr);
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+    if (present) {
+        SDL_RenderPresent(renderer_.get());
     }
-    SDL_RenderPresent(renderer_.get());
 }
 
 bool SdlRenderer::saveFrame(const std::string& pngPath) {
-    if (!hasFrame_) {
+    if (!renderer_ || !hasFrame_) {
         Log::error("render", "cannot write " + pngPath + ": no frame has been drawn");
         return false;
     }
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_.get());
-    SDL_SetRenderTarget(renderer_.get(), frameTarget_);
-    int w = frameWidth_;
-    int h = frameHeight_;
-    if (frameTarget_ == nullptr) {
-        SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-    }
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     const SurfacePtr surface = makeSurface(std::max(1, w), std::max(1, h));
     bool ok = surface && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                               surface->pixels, surface->pitch) == 0;
-    SDL_SetRenderTarget(renderer_.get(), previous);
     if (ok) {
         ok = IMG_SavePNG(surface.get(), pngPath.c_str()) == 0;
     }
@@ -395,6 +374,9 @@ bool SdlRenderer::saveFrame(const std::string& pngPath) {
 }
 
 std::string SdlRenderer::getBackendName() const {
+    if (!renderer_) {
+        return "none";
+    }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_.get(), &info) != 0 || info.name == nullptr) {
         return "unknown";

@@ -14,6 +14,7 @@
 #include "engine/render/ShowAllViewport.h"
 
 #include <SDL.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,6 +26,9 @@ class SdlRenderer final : public Renderer {
 public:
     // Takes ownership of `renderer`; the window it draws to must outlive this object.
     explicit SdlRenderer(SDL_Renderer* renderer);
+    // Calls `makeRenderer` when the first frame begins and owns what it returns; until then the
+    // output is `outputSize` pixels. When it returns null, frames draw nothing and cannot be saved.
+    SdlRenderer(std::function<SDL_Renderer*()> makeRenderer, Size outputSize);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -45,11 +49,14 @@ public:
 
     // Starts a frame: bands black, design area in `clearColor`, drawing clipped to the design area.
     void beginFrame(Color4B clearColor);
-    // Ends the frame; with `present` it is copied to the window and shown.
+    // Ends the frame; with `present` it is shown.
     void endFrame(bool present);
-    // Writes the last frame as PNG; false (with one log line) when it cannot.
+    // Writes the frame being drawn as PNG (before endFrame presents it; a frame never presented
+    // can be saved after); false (with one log line) when it cannot.
     bool saveFrame(const std::string& pngPath);
 
+    // SDL's name of the renderer ("opengl", "software"), or "none" before the first frame of a
+    // renderer made on demand.
     std::string getBackendName() const;
 
 private:
@@ -57,22 +64,23 @@ private:
         void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
     };
 
-    std::shared_ptr<SdlTexture> wrap(SDL_Texture* texture, Size size, bool placeholder);
-    std::shared_ptr<SdlTexture> uploadSurface(SDL_Surface* surface, bool placeholder);
+    using SurfacePtr = SdlTexture::SurfacePtr;
+
+    // Uploads the pixels now when the SDL renderer exists, else keeps them for the first draw.
+    std::shared_ptr<SdlTexture> fromSurface(SurfacePtr surface, Size size, bool placeholder);
     std::shared_ptr<SdlTexture> makePlaceholder(int width, int height);
     std::shared_ptr<SdlTexture> textPlaceholder(const TextStyle& style, const std::string& utf8);
-    void ensureFrameTarget(int width, int height);
+    bool startRenderer();
     void applyClip();
 
     std::unique_ptr<SDL_Renderer, RendererDestroyer> renderer_;
+    std::function<SDL_Renderer*()> makeRenderer_;
+    Size outputBeforeStart_;
     // Textures check this token before freeing: SDL frees them all with the renderer.
     std::shared_ptr<const int> alive_;
     FontCache fonts_;
     std::unordered_map<std::string, std::shared_ptr<SdlTexture>> textures_;
     std::shared_ptr<SdlTexture> placeholder_;
-    SDL_Texture* frameTarget_ = nullptr;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
     bool hasFrame_ = false;
     Size designSize_{640.0f, 1136.0f};
     ShowAllViewport viewport_;

@@ -1,20 +1,32 @@
-// SdlTexture: a Texture backed by one SDL_Texture of one SdlRenderer. The renderer owns the GPU
-// side; a texture that outlives its renderer (a node kept past shutdown) becomes inert instead of
-// freeing memory SDL already freed. Depends on SDL2.
+// SdlTexture: a Texture of one SdlRenderer: one SDL_Texture, or the picture's pixels while the
+// renderer has not made its SDL renderer yet (headless runs draw only when asked), uploaded the
+// first time the texture is drawn. The renderer owns the GPU side; a texture that outlives its
+// renderer (a node kept past shutdown) becomes inert instead of freeing memory SDL already freed.
+// Depends on SDL2.
 #pragma once
 
 #include "engine/render/Texture.h"
 
 #include <memory>
 
+struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
 
 class SdlTexture final : public Texture {
 public:
+    struct SurfaceFree {
+        void operator()(SDL_Surface* s) const;
+    };
+    using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
     // `owner` is the renderer's liveness token; the texture is destroyed only while it lives.
     SdlTexture(SDL_Texture* texture, Size size, bool placeholder,
+               const std::shared_ptr<const int>& owner);
+    // Pixels kept until upload(); `size` in design points.
+    SdlTexture(SurfacePtr pixels, Size size, bool placeholder,
                const std::shared_ptr<const int>& owner);
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
@@ -23,11 +35,20 @@ public:
     Size getSize() const override { return size_; }
     bool isPlaceholder() const override { return placeholder_; }
 
+    // Null while the pixels wait for upload, or when there was nothing to upload.
     SDL_Texture* get() const { return texture_; }
+    // The SDL texture, made from the kept pixels the first time (which are then freed); null when
+    // SDL cannot make it.
+    SDL_Texture* upload(SDL_Renderer* renderer) const;
     bool belongsTo(const int* owner) const { return ownerId_ == owner && !owner_.expired(); }
 
+    // A texture of the surface with the blending and filtering every picture is drawn with.
+    static SDL_Texture* create(SDL_Renderer* renderer, SDL_Surface* surface);
+
 private:
-    SDL_Texture* texture_;
+    // Drawing is const to the scene graph; the upload only changes where the pixels live.
+    mutable SDL_Texture* texture_;
+    mutable SurfacePtr pixels_;
     Size size_;
     bool placeholder_;
     std::weak_ptr<const int> owner_;

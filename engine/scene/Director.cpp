@@ -181,12 +181,26 @@ void Director::drawFrame() {
     if (view_ == nullptr) {
         return;
     }
+    drawScene();
+    view_->endFrame();
+}
+
+bool Director::drawFrameTo(const std::string& pngPath) {
+    if (view_ == nullptr) {
+        return false;
+    }
+    drawScene();
+    const bool saved = view_->saveFrame(pngPath);
+    view_->endFrame();
+    return saved;
+}
+
+void Director::drawScene() {
     view_->beginFrame(Color4B(0, 0, 0, 255));
     if (running_) {
         running_->visit(view_->getRenderer(), AffineTransform::identity(),
                         Color4B(255, 255, 255, 255));
     }
-    view_->endFrame();
 }
 
 std::string Director::sceneDumpJson() const {

@@ -61,6 +61,9 @@ public:
     void mainLoop(double dt, bool draw);
     // Draws the running scene into the view without advancing time.
     void drawFrame();
+    // Draws like drawFrame() and writes that frame as PNG before the view presents it; false
+    // (logged by the view) when it cannot be written.
+    bool drawFrameTo(const std::string& pngPath);
 
     std::string sceneDumpJson() const;
     bool writeSceneDump(const std::string& path) const;
@@ -82,6 +85,7 @@ private:
     // True when the running scene changed.
     bool applyPendingScene();
     bool inputBlocked() const;
+    void drawScene();
 
     View* view_ = nullptr;
     RefPtr<Scene> running_;

@@ -31,7 +31,8 @@ public:
     virtual Renderer& getRenderer() = 0;
     virtual void beginFrame(Color4B clearColor) = 0;
     virtual void endFrame() = 0; // presents the frame
-    // Writes the last drawn frame as PNG; false (with one log line) when it cannot.
+    // Writes the frame being drawn as PNG, before endFrame() presents it (a view that never
+    // presents keeps its last frame readable); false (with one log line) when it cannot.
     virtual bool saveFrame(const std::string& pngPath) = 0;
 
     // Appends the input that arrived since the last call, in design points.

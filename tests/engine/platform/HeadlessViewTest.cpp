@@ -24,11 +24,17 @@ TEST(HeadlessView, FrameIsTheDesignSizeUnlessGiven) {
     EXPECT_EQ(wide->getVisibleSize(), Size(640.0f, 1136.0f)) << "show-all shows it all";
 }
 
-TEST(HeadlessView, PrefersTheOpenGLRendererWhereItWorks) {
+TEST(HeadlessView, StartsNoRendererUntilTheFirstFrameThenPrefersOpenGL) {
     auto view = HeadlessView::make();
     ASSERT_NE(view, nullptr);
+    const auto picture = view->getRenderer().loadTexture("no-such-picture.png");
+    EXPECT_EQ(view->getSdlRenderer().getBackendName(), "none");
+    EXPECT_EQ(SDL_GetRenderer(view->getWindow()), nullptr);
+    view->beginFrame({0, 0, 0, 255});
+    view->endFrame();
     const std::string backend = view->getSdlRenderer().getBackendName();
     EXPECT_TRUE(backend == "opengl" || backend == "opengles2" || backend == "software") << backend;
+    EXPECT_EQ(view->getFrameSize(), Size(640.0f, 1136.0f));
 }
 
 TEST(HeadlessView, DeliversInputInDesignPoints) {

@@ -50,20 +50,31 @@ private:
     Log::SinkId id_ = 0;
 };
 
-// An offscreen window with an SdlRenderer of the named SDL backend ("software", "opengl").
+// An offscreen window with an SdlRenderer of the named SDL backend ("software", "opengl"). Made
+// on demand, the SDL renderer is made when the first frame begins (ok() tells only then).
 class OffscreenTarget {
 public:
-    OffscreenTarget(const char* backend, int width, int height) {
+    OffscreenTarget(const char* backend, int width, int height, bool onDemand = false) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, backend);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             return;
         }
         videoReady_ = true;
-        const bool gl = std::string(backend) != "software";
+        const bool gl = std::string(backend) != "software" && !onDemand;
         window_ =
             SDL_CreateWindow("test", 0, 0, width, height,
                              SDL_WINDOW_HIDDEN | (gl ? Uint32{SDL_WINDOW_OPENGL} : Uint32{0}));
         if (window_ == nullptr) {
+            return;
+        }
+        if (onDemand) {
+            SDL_Window* window = window_;
+            renderer_ = std::make_unique<SdlRenderer>(
+                [this, window] {
+                    ++renderersMade;
+                    return SDL_CreateRenderer(window, -1, 0);
+                },
+                Size(static_cast<float>(width), static_cast<float>(height)));
             return;
         }
         SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, 0);
@@ -88,6 +99,8 @@ public:
     bool ok() const { return renderer_ != nullptr; }
     SdlRenderer& renderer() { return *renderer_; }
     void destroyRenderer() { renderer_.reset(); }
+
+    int renderersMade = 0;
 
 private:
     bool videoReady_ = false;

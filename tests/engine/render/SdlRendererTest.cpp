@@ -313,6 +313,76 @@ TEST_P(SdlRendererTest, TexturesMayOutliveTheirRenderer) {
     kept.reset(); // must not free what SDL already freed (ASan checks this)
 }
 
+TEST_P(SdlRendererTest, PicturesAndTextMadeBeforeTheRendererStartsDrawAtTheFirstFrame) {
+    OffscreenTarget target(GetParam(), 1280, 2272, true);
+    SdlRenderer& r = target.renderer();
+    const auto white = r.loadTexture("white.png");
+    const auto missing = r.loadTexture("no-such-picture.png");
+    EXPECT_EQ(white->getSize(), Size(64.0f, 64.0f));
+    EXPECT_EQ(r.getBackendName(), "none");
+    EXPECT_EQ(target.renderersMade, 0);
+    Size denseText;
+    if (std::filesystem::exists(kTestFont)) {
+        TextStyle style;
+        style.fontFile = kTestFont;
+        style.fontSize = 40.0f;
+        denseText = r.renderText(style, "Best score")->getSize();
+    }
+
+    Vec2 corners[4];
+    r.beginFrame(kClear);
+    if (r.getBackendName() != GetParam()) {
+        GTEST_SKIP() << GetParam() << " renderer not available here";
+    }
+    quad(corners, {100.0f, 100.0f, 64.0f, 64.0f});
+    r.drawTexture(*white, corners, {255, 0, 0, 255});
+    quad(corners, {300.0f, 300.0f, 32.0f, 32.0f});
+    r.drawTexture(*missing, corners, {255, 255, 255, 255});
+    r.endFrame(false);
+    const Frame f = capture(r);
+    ASSERT_EQ(f.width(), 1280);
+    const auto at = [&f](float x, float y) {
+        return f.at(static_cast<int>(x * 2.0f), static_cast<int>((1136.0f - y) * 2.0f));
+    };
+    EXPECT_TRUE(near(at(132, 132), {255, 0, 0, 255})) << at(132, 132);
+    EXPECT_TRUE(near(at(316, 316), {255, 0, 255, 255})) << at(316, 316);
+    EXPECT_TRUE(near(at(90, 132), kClear)) << at(90, 132);
+    r.beginFrame(kClear);
+    r.endFrame(false);
+    EXPECT_EQ(target.renderersMade, 1);
+
+    if (std::filesystem::exists(kTestFont)) {
+        // Text made before the start is as sharp as after: the output size was known.
+        TextStyle style;
+        style.fontFile = kTestFont;
+        style.fontSize = 40.0f;
+        const Size after = r.renderText(style, "Best score")->getSize();
+        EXPECT_EQ(denseText, after);
+    }
+}
+
+TEST(SdlRendererOnDemand, WithoutARendererFramesDrawNothingAndCannotBeSaved) {
+    TempDir dir;
+    ErrorLines errors;
+    int asked = 0;
+    SdlRenderer r(
+        [&asked]() -> SDL_Renderer* {
+            ++asked;
+            return nullptr;
+        },
+        Size(640.0f, 1136.0f));
+    EXPECT_EQ(r.queryOutputSize(), Size(640.0f, 1136.0f));
+    r.beginFrame(kClear);
+    r.fillRect({0.0f, 0.0f, 10.0f, 10.0f}, {255, 0, 0, 255});
+    r.endFrame(true);
+    r.beginFrame(kClear);
+    r.endFrame(true);
+    EXPECT_EQ(asked, 1) << "asked once, not every frame";
+    EXPECT_FALSE(r.saveFrame(dir.file("none.png")));
+    EXPECT_EQ(errors.lines.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.png")));
+}
+
 TEST_P(SdlRendererTest, ForeignTexturesAreIgnored) {
     OPEN_OR_SKIP(target, 640, 1136);
     class Foreign : public Texture {

@@ -250,6 +250,15 @@ TEST_F(DirectorTest, FramesDrainTheReleasePoolAndDrawBetweenBeginAndEnd) {
     EXPECT_EQ(director()->getTotalFrames(), frames + 1);
 }
 
+TEST_F(DirectorTest, AScreenshotIsReadFromItsOwnFrameBeforeItIsPresented) {
+    EXPECT_TRUE(director()->drawFrameTo("shot.png"));
+    ASSERT_EQ(view.saved.size(), 1u);
+    EXPECT_EQ(view.saved[0].path, "shot.png");
+    EXPECT_TRUE(view.saved[0].inFrame) << "read after the frame was presented";
+    EXPECT_GT(view.saved[0].drawCalls, 0u) << "read before the scene was drawn";
+    EXPECT_EQ(view.frames, 1);
+}
+
 TEST_F(DirectorTest, SceneDumpNamesEveryField) {
     Sprite* player = Sprite::create("player.png");
     player->setName("player");

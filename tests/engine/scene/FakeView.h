@@ -122,7 +122,17 @@ public:
         inFrame = false;
         ++frames;
     }
-    bool saveFrame(const std::string&) override { return false; }
+    // Records where the frame was when it was read, and how much of it was drawn.
+    bool saveFrame(const std::string& path) override {
+        saved.push_back({path, inFrame, renderer.calls.size()});
+        return true;
+    }
+    struct Save {
+        std::string path;
+        bool inFrame;
+        std::size_t drawCalls;
+    };
+    std::vector<Save> saved;
     void pollEvents(std::vector<InputEvent>&) override {}
 };
 
