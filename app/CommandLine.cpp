@@ -1,11 +1,16 @@
 #include "app/CommandLine.h"
 
+#include "engine/base/ShortQuote.h"
+#include "engine/platform/AppRunner.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
 namespace {
+
+using engine::shortQuote;
 
 constexpr std::string_view kUsage =
     R"(Usage: zundra [options]
@@ -53,16 +58,6 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
-// Built by appending: GCC 12 warns wrongly (-Wrestrict) about "literal" + std::string.
-std::string quoted(std::string_view s) {
-    std::string text;
-    text.reserve(s.size() + 2);
-    text += '\'';
-    text += s;
-    text += '\'';
-    return text;
-}
-
 class Parser {
 public:
     explicit Parser(CommandLine& out) : out_(out) {}
@@ -82,23 +77,27 @@ public:
             return path(value, out_.run.stats);
         }
         if (name == "--fixed-dt") {
-            return seconds(name, value, {false, kMaxFrameSeconds, "seconds above 0, at most 1"},
-                           out_.run.fixedDt);
+            // Shorter frames would stop time: a large game time plus a tiny step is itself.
+            return seconds(
+                name, value,
+                {engine::AppRunner::kMinFrameDt, kMaxFrameSeconds, "seconds from 0.0001 to 1"},
+                out_.run.fixedDt);
         }
         if (name == "--jitter") {
             std::optional<double> jitter;
             auto error =
-                seconds(name, value, {true, kMaxFrameSeconds, "seconds from 0 to 1"}, jitter);
+                seconds(name, value, {0.0, kMaxFrameSeconds, "seconds from 0 to 1"}, jitter);
             out_.run.jitter = jitter.value_or(0.0);
             return error;
         }
         if (name == "--seconds") {
-            return seconds(name, value, {true, 1.0e9, "seconds, 0 or more"}, out_.run.seconds);
+            return seconds(name, value, {0.0, 1.0e9, "seconds, 0 or more"}, out_.run.seconds);
         }
         if (name == "--seed") {
             const auto seed = parseInteger(value);
             if (!seed || *seed < 0) {
-                return "--seed needs a whole number of seconds, 0 or more, not " + quoted(value);
+                return "--seed needs a whole number of seconds, 0 or more, not " +
+                       shortQuote(value);
             }
             out_.run.seed = *seed;
             return std::nullopt;
@@ -106,7 +105,7 @@ public:
         if (name == "--runs") {
             const auto runs = parseInteger(value);
             if (!runs || *runs < 1 || *runs > 1000000000) {
-                return "--runs needs a whole number of 1 or more, not " + quoted(value);
+                return "--runs needs a whole number of 1 or more, not " + shortQuote(value);
             }
             out_.runs = static_cast<int>(*runs);
             return std::nullopt;
@@ -120,12 +119,12 @@ public:
         if (name == "--autoplay") {
             const auto skill = parseDouble(value);
             if (!skill || *skill < 0.0 || *skill > 1.0) {
-                return "--autoplay needs a skill from 0 to 1, not " + quoted(value);
+                return "--autoplay needs a skill from 0 to 1, not " + shortQuote(value);
             }
             out_.autoplaySkill = *skill;
             return std::nullopt;
         }
-        return "unknown option " + quoted(name) + " (see --help)";
+        return "unknown option " + shortQuote(name) + " (see --help)";
     }
 
     // Options without a value; false when `name` is not one of them.
@@ -165,7 +164,7 @@ private:
     }
 
     struct Range {
-        bool zeroAllowed;
+        double min;
         double max;
         std::string_view text; // how the range reads in a message
     };
@@ -173,10 +172,10 @@ private:
     static std::optional<std::string> seconds(std::string_view name, std::string_view value,
                                               Range range, std::optional<double>& target) {
         const auto v = parseDouble(value);
-        const bool inRange = v && (range.zeroAllowed ? *v >= 0.0 : *v > 0.0) && *v <= range.max;
+        const bool inRange = v && *v >= range.min && *v <= range.max;
         if (!inRange) {
             return std::string(name) + " needs " + std::string(range.text) + ", not " +
-                   quoted(value);
+                   shortQuote(value);
         }
         target = *v;
         return std::nullopt;
@@ -201,7 +200,8 @@ private:
                 known = known || network == item;
             }
             if (!known) {
-                return "--videos takes vungle, adcolony, chartboost or none, not " + quoted(item);
+                return "--videos takes vungle, adcolony, chartboost or none, not " +
+                       shortQuote(item);
             }
             if (std::find(chosen.begin(), chosen.end(), item) == chosen.end()) {
                 chosen.emplace_back(item);
@@ -219,7 +219,7 @@ private:
         const auto h =
             x == std::string_view::npos ? std::nullopt : parseInteger(value.substr(x + 1));
         if (!w || !h || *w < 1 || *h < 1 || *w > kMaxWindowSide || *h > kMaxWindowSide) {
-            return "--window needs WIDTHxHEIGHT in pixels, e.g. 450x800, not " + quoted(value);
+            return "--window needs WIDTHxHEIGHT in pixels, e.g. 450x800, not " + shortQuote(value);
         }
         out_.run.windowSize = engine::Size(static_cast<float>(*w), static_cast<float>(*h));
         return std::nullopt;
@@ -237,7 +237,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string_view
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg.size() < 3 || arg.substr(0, 2) != "--") {
-            error = "unexpected argument " + quoted(arg) + " (see --help)";
+            error = "unexpected argument " + shortQuote(arg) + " (see --help)";
             return std::nullopt;
         }
         const std::size_t equals = arg.find('=');
@@ -245,8 +245,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string_view
         if (equals != std::string_view::npos) {
             const std::string_view name = arg.substr(0, equals);
             if (!Parser::takesValue(name) && name != "--autoplay") {
-                problem = parser.flag(name) ? std::string(name) + " takes no value"
-                                            : "unknown option " + quoted(name) + " (see --help)";
+                problem = parser.flag(name)
+                              ? std::string(name) + " takes no value"
+                              : "unknown option " + shortQuote(name) + " (see --help)";
             } else {
                 problem = parser.option(name, arg.substr(equals + 1));
             }
@@ -257,7 +258,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string_view
                 problem = parser.option(arg, args[++i]);
             }
         } else if (!parser.flag(arg)) {
-            problem = "unknown option " + quoted(arg) + " (see --help)";
+            problem = "unknown option " + shortQuote(arg) + " (see --help)";
         }
         if (problem) {
             error = *problem;

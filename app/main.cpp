@@ -10,10 +10,11 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    engine::Log::setProgramName("zundra");
     std::string error;
     std::optional<CommandLine> commandLine = CommandLine::parse(argc, argv, error);
     if (!commandLine) {
-        std::fprintf(stderr, "zundra: %s\n", error.c_str());
+        engine::Log::error("main", error);
         return 2;
     }
     if (commandLine->help) {

@@ -398,6 +398,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
         dup2(devNull, STDOUT_FILENO);
         close(devNull);
     }
+    // Storms make errors by the thousand; libFuzzer's own report is what counts.
+    engine::Log::setErrorsToStderr(false);
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
     engine::UrlOpener::setProgram("zundra-fuzz-no-opener");
     auto audio = std::make_unique<engine::null::AudioEngine>();

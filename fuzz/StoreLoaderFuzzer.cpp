@@ -107,6 +107,12 @@ Launch launch(const Scratch& scratch) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    // Most inputs are damaged saves, each reported; libFuzzer's own report is what counts.
+    engine::Log::setErrorsToStderr(false);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Scratch scratch;
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -17,6 +17,8 @@ struct LogState {
     std::condition_variable idle;
     int callsInFlight = 0; // sink calls running outside the lock
     bool echo = false;
+    bool errors = true;
+    std::string programName;
     Log::SinkId nextId = 1;
     std::map<Log::SinkId, std::shared_ptr<Log::Sink>> sinks;
 };
@@ -24,6 +26,24 @@ struct LogState {
 LogState& state() {
     static LogState logState;
     return logState;
+}
+
+// The caller holds the state's lock.
+void printToStderr(LogLevel level, std::string_view tag, std::string_view line) {
+    const LogState& s = state();
+    const bool isError = level == LogLevel::Error;
+    if (!(isError ? s.errors || s.echo : s.echo)) {
+        return;
+    }
+    std::string text;
+    if (isError && !s.programName.empty()) {
+        text = s.programName + ": ";
+    } else {
+        text = "[" + std::string(Log::levelName(level)) + "] " + std::string(tag) + ": ";
+    }
+    text += line;
+    text += '\n';
+    std::fputs(text.c_str(), stderr);
 }
 
 // Set while this thread runs sinks: a sink that removes a sink must not wait for itself.
@@ -45,17 +65,12 @@ void Log::write(LogLevel level, std::string_view tag, std::string_view line) {
     std::vector<std::shared_ptr<Sink>> sinks;
     {
         std::lock_guard lock(state().mutex);
-        const bool echo = state().echo;
         sinks.reserve(state().sinks.size());
         for (const auto& [id, sink] : state().sinks) {
             sinks.push_back(sink);
         }
-        if (echo) {
-            // Under the lock so lines of different threads never interleave.
-            const std::string text = "[" + std::string(levelName(level)) + "] " + std::string(tag) +
-                                     ": " + std::string(line) + "\n";
-            std::fputs(text.c_str(), stderr);
-        }
+        // Under the lock so lines of different threads never interleave.
+        printToStderr(level, tag, line);
         if (sinks.empty()) {
             return;
         }
@@ -88,6 +103,16 @@ void Log::setEchoToStderr(bool echo) {
 bool Log::isEchoToStderr() {
     std::lock_guard lock(state().mutex);
     return state().echo;
+}
+
+void Log::setErrorsToStderr(bool errors) {
+    std::lock_guard lock(state().mutex);
+    state().errors = errors;
+}
+
+void Log::setProgramName(std::string_view name) {
+    std::lock_guard lock(state().mutex);
+    state().programName = name;
 }
 
 Log::SinkId Log::addSink(Sink sink) {

@@ -1,7 +1,8 @@
-// Log: the platform log. Lines carry a level and a tag; they go to every sink and, when echo is on
-// (the --log option), to standard error. Thread-safe; sinks are called outside the lock, so a sink
-// may log itself; once removeSink returns, that sink is not called again. Depends on the standard
-// library only.
+// Log: the platform log. Lines carry a level and a tag; they go to every sink and to standard
+// error: error lines always (as "<program>: line" once a program name is set, so a player sees
+// every failure), the other lines only when echo is on (the --log option), as "[level] tag: line".
+// Thread-safe; sinks are called outside the lock, so a sink may log itself; once removeSink
+// returns, that sink is not called again. Depends on the standard library only.
 #pragma once
 
 #include <functional>
@@ -21,8 +22,13 @@ public:
     static void error(std::string_view tag, std::string_view line);
     static void write(LogLevel level, std::string_view tag, std::string_view line);
 
+    // Echo on: every line reaches standard error, not only the errors.
     static void setEchoToStderr(bool echo);
     static bool isEchoToStderr();
+    // Off only where errors are expected by the thousand (fuzzing); on by default.
+    static void setErrorsToStderr(bool errors);
+    // The name error lines start with on standard error; empty: errors read "[error] tag: line".
+    static void setProgramName(std::string_view name);
 
     static SinkId addSink(Sink sink);
     static void removeSink(SinkId id);

@@ -21,7 +21,6 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <random>
 #include <thread>
@@ -294,10 +293,8 @@ private:
             failed_ = !screenshot(c.file) || failed_;
             break;
         case ScriptCommandType::Dump:
-            if (!director_.writeSceneDump(c.file)) {
-                Log::error("platform", "cannot write the scene dump " + c.file);
-                failed_ = true;
-            }
+            // The Director has said why.
+            failed_ = !director_.writeSceneDump(c.file) || failed_;
             break;
         case ScriptCommandType::Quit:
             quit_ = true;
@@ -372,7 +369,7 @@ int AppRunner::run(Application& app) {
         std::string error;
         auto script = InputScript::load(options.inputScript, error);
         if (!script) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            Log::error("platform", error);
             return 2;
         }
         commands = script->getCommands();

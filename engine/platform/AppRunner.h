@@ -23,7 +23,8 @@ public:
     static constexpr double kDefaultFixedDt = 1.0 / 60.0;
     // A window frame after a stall (debugger, dragging) advances at most this much.
     static constexpr double kMaxWindowDt = 0.25;
-    // Jitter never makes a headless frame shorter than this.
+    // No headless frame is shorter than this (neither --fixed-dt nor jitter): a shorter step
+    // would be lost in the rounding of a large game time, and time would stop.
     static constexpr double kMinFrameDt = 1.0e-4;
 };
 

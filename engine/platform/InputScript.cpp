@@ -1,5 +1,7 @@
 #include "engine/platform/InputScript.h"
 
+#include "engine/base/ShortQuote.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -85,25 +87,15 @@ const CommandForm* findCommand(std::string_view name) {
     return nullptr;
 }
 
-// Built by appending: GCC 12 warns wrongly (-Wrestrict) about "literal" + std::string.
-std::string quoted(std::string_view word) {
-    std::string text;
-    text.reserve(word.size() + 2);
-    text += '\'';
-    text += word;
-    text += '\'';
-    return text;
-}
-
 // Fills `command` from the words of one line; returns the reason when the line is bad.
 std::optional<std::string> parseLine(const std::vector<std::string_view>& words,
                                      ScriptCommand& command) {
     const auto time = parseNumber(words[0]);
     if (!time) {
-        return "bad time " + quoted(words[0]) + " (seconds expected)";
+        return "bad time " + shortQuote(words[0]) + " (seconds expected)";
     }
     if (*time < 0.0) {
-        return "negative time " + quoted(words[0]);
+        return "negative time " + shortQuote(words[0]);
     }
     command.time = *time;
     if (words.size() < 2) {
@@ -111,7 +103,7 @@ std::optional<std::string> parseLine(const std::vector<std::string_view>& words,
     }
     const CommandForm* form = findCommand(words[1]);
     if (form == nullptr) {
-        return "unknown command " + quoted(words[1]);
+        return "unknown command " + shortQuote(words[1]);
     }
     command.type = form->type;
     const std::size_t given = words.size() - 2;
@@ -129,7 +121,7 @@ std::optional<std::string> parseLine(const std::vector<std::string_view>& words,
         const auto x = parseCoordinate(words[2]);
         const auto y = parseCoordinate(words[3]);
         if (!x || !y) {
-            return "bad coordinate " + quoted(!x ? words[2] : words[3]);
+            return "bad coordinate " + shortQuote(!x ? words[2] : words[3]);
         }
         command.point = {static_cast<float>(*x), static_cast<float>(*y)};
         break;
@@ -140,7 +132,7 @@ std::optional<std::string> parseLine(const std::vector<std::string_view>& words,
         }
         command.key = keyCodeFromName(words[2]);
         if (command.key == KeyCode::Unknown) {
-            return "unknown key " + quoted(words[2]);
+            return "unknown key " + shortQuote(words[2]);
         }
         break;
     case Arguments::File:
@@ -179,7 +171,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
         command.line = lineNumber;
         auto reason = parseLine(words, command);
         if (!reason && command.time < lastTime) {
-            reason = "time " + quoted(words[0]) + " is earlier than the line before";
+            reason = "time " + shortQuote(words[0]) + " is earlier than the line before";
         }
         if (reason) {
             error = "line " + std::to_string(lineNumber) + ": " + *reason;

@@ -95,7 +95,7 @@ protected:
     std::vector<std::string> errorLines() const {
         std::vector<std::string> errors;
         for (const std::string& line : completeLines(log())) {
-            if (line.rfind("[error]", 0) == 0) {
+            if (line.rfind("zundra: ", 0) == 0) {
                 errors.push_back(line);
             }
         }

@@ -59,8 +59,8 @@ TEST(InputScript, AnEmptyScriptIsFine) {
 }
 
 struct BadLine {
-    const char* text;
-    const char* message; // the whole error
+    std::string text;
+    std::string message; // the whole error
 };
 
 class InputScriptBadLines : public ::testing::TestWithParam<BadLine> {};
@@ -89,6 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1 up 3 -4e38", "line 1: bad coordinate '-4e38'"},
         BadLine{"1 key", "line 1: key needs one key name"},
         BadLine{"1 key q", "line 1: unknown key 'q'"},
+        // Quoted input is cut short: a long word, or a file that is no script, is not repeated.
+        BadLine{"root:x:0:0:root:/root:/bin/bash",
+                "line 1: bad time 'root:x:0:0:root:/roo'... (seconds expected)"},
+        BadLine{"1 key " + std::string(1 << 20, 'k'),
+                "line 1: unknown key 'kkkkkkkkkkkkkkkkkkkk'..."},
+        BadLine{"1 hop\x1b]0;x\x07", "line 1: unknown command 'hop?]0;x?'"},
+        BadLine{"1 key "
+                "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+                "\xc3\xa9",
+                "line 1: unknown key "
+                "'\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9'"
+                "..."},
         BadLine{"1 keyup space enter", "line 1: keyup needs one key name"},
         BadLine{"1 quit now", "line 1: quit takes no arguments"},
         BadLine{"1 screenshot", "line 1: screenshot needs one file name"},
