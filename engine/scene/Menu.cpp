@@ -58,18 +58,14 @@ void Menu::onExit() {
         dispatcher.removeListener(id);
     }
     listeners_.clear();
-    if (selectedItem_) {
-        selectedItem_->unselected();
-    }
-    selectedItem_.reset();
-    tracking_ = Tracking::None;
+    releaseEverything();
     Node::onExit();
 }
 
 void Menu::setEnabled(bool enabled) {
     enabled_ = enabled;
-    if (!enabled && tracking_ != Tracking::None) {
-        endPress();
+    if (!enabled) {
+        releaseEverything();
     }
 }
 
@@ -98,6 +94,15 @@ bool Menu::onScreen(const MenuItem* item) const {
     return item->getWorldBoundingBox().intersectsRect(visible);
 }
 
+bool Menu::onScreen(Vec2 worldPoint) {
+    const Director* director = Director::getInstance();
+    return Rect(director->getVisibleOrigin(), director->getVisibleSize()).containsPoint(worldPoint);
+}
+
+MenuItem* Menu::itemUnderTouch(Vec2 worldPoint) const {
+    return onScreen(worldPoint) ? itemAt(worldPoint) : nullptr;
+}
+
 MenuItem* Menu::itemAt(Vec2 worldPoint) const {
     const auto& children = getChildren();
     // Front-most first: the reverse of draw order.
@@ -118,7 +123,7 @@ void Menu::select(MenuItem* item) {
     if (selectedItem_) {
         const RefPtr<MenuItem> previous = std::move(selectedItem_);
         selectedItem_.reset();
-        previous->unselected();
+        letGo(previous.get());
     }
     selectedItem_ = item;
     if (item != nullptr) {
@@ -126,69 +131,92 @@ void Menu::select(MenuItem* item) {
     }
 }
 
-void Menu::endPress() {
+void Menu::letGo(MenuItem* item) {
+    const bool held = selectedItem_.get() == item ||
+                      std::any_of(heldKeys_.begin(), heldKeys_.end(),
+                                  [item](const HeldKey& key) { return key.item.get() == item; });
+    if (!held) {
+        item->unselected();
+    }
+}
+
+void Menu::endTouch() {
+    touchTracked_ = false;
     if (selectedItem_) {
         const RefPtr<MenuItem> previous = std::move(selectedItem_);
         selectedItem_.reset();
-        previous->unselected();
+        letGo(previous.get());
     }
-    tracking_ = Tracking::None;
+}
+
+void Menu::releaseEverything() {
+    const RefPtr<Menu> keep(this);
+    std::vector<HeldKey> keys = std::move(heldKeys_);
+    heldKeys_.clear();
+    for (const HeldKey& held : keys) {
+        letGo(held.item.get());
+    }
+    endTouch();
 }
 
 bool Menu::onTouchBegan(const Touch& touch) {
-    if (tracking_ != Tracking::None || !canReceive()) {
-        return false; // one press at a time
+    if (touchTracked_ || !canReceive()) {
+        return false; // one touch at a time
     }
-    MenuItem* item = itemAt(touch.location);
+    MenuItem* item = itemUnderTouch(touch.location);
     if (item == nullptr) {
         return false;
     }
-    tracking_ = Tracking::Touch;
+    touchTracked_ = true;
     trackedTouch_ = touch.id;
     select(item);
     return true;
 }
 
 void Menu::onTouchMoved(const Touch& touch) {
-    if (tracking_ != Tracking::Touch || touch.id != trackedTouch_) {
+    if (!touchTracked_ || touch.id != trackedTouch_) {
         return;
     }
     if (cancelOnMove_) {
         if (!(touch.location == touch.previousLocation)) {
-            endPress();
+            endTouch();
         }
         return;
     }
-    select(itemAt(touch.location));
+    select(itemUnderTouch(touch.location));
 }
 
 void Menu::onTouchEnded(const Touch& touch) {
-    if (tracking_ != Tracking::Touch || touch.id != trackedTouch_) {
+    if (!touchTracked_ || touch.id != trackedTouch_) {
         return;
     }
     const RefPtr<Menu> keep(this);
     RefPtr<MenuItem> item = selectedItem_;
-    endPress();
-    if (item && reachable(item.get()) && item->hitTest(touch.location)) {
+    endTouch();
+    if (item && reachable(item.get()) && onScreen(touch.location) &&
+        item->hitTest(touch.location)) {
         item->activate();
     }
 }
 
 void Menu::onTouchCancelled(const Touch& touch) {
-    if (tracking_ == Tracking::Touch && touch.id == trackedTouch_) {
-        endPress();
+    if (touchTracked_ && touch.id == trackedTouch_) {
+        endTouch();
     }
 }
 
 bool Menu::onKeyPressed(KeyCode key) {
-    if (tracking_ != Tracking::None || !canReceive()) {
-        return false;
+    const bool alreadyHeld = std::any_of(heldKeys_.begin(), heldKeys_.end(),
+                                         [key](const HeldKey& held) { return held.key == key; });
+    if (alreadyHeld || !canReceive()) {
+        return false; // a key held down repeats; that is no new press
     }
     for (const auto& [boundKey, item] : keyBindings_) {
         if (boundKey == key && reachable(item.get()) && onScreen(item.get())) {
-            tracking_ = Tracking::Key;
-            trackedKey_ = key;
-            select(item.get());
+            const RefPtr<Menu> keep(this);
+            const RefPtr<MenuItem> pressed = item;
+            heldKeys_.push_back({key, pressed});
+            pressed->selected();
             return false; // keys pass on like touches do
         }
     }
@@ -196,13 +224,16 @@ bool Menu::onKeyPressed(KeyCode key) {
 }
 
 bool Menu::onKeyReleased(KeyCode key) {
-    if (tracking_ != Tracking::Key || key != trackedKey_) {
+    const auto held = std::find_if(heldKeys_.begin(), heldKeys_.end(),
+                                   [key](const HeldKey& h) { return h.key == key; });
+    if (held == heldKeys_.end()) {
         return false;
     }
     const RefPtr<Menu> keep(this);
-    RefPtr<MenuItem> item = selectedItem_;
-    endPress();
-    if (item && reachable(item.get())) {
+    const RefPtr<MenuItem> item = held->item;
+    heldKeys_.erase(held);
+    letGo(item.get());
+    if (reachable(item.get())) {
         item->activate();
     }
     return false;

@@ -1,10 +1,14 @@
 // Menu: holds MenuItems and turns touches and keys into their selected / unselected / activate
-// calls. Rules: one press at a time (other touches are refused until the tracked one lifts); the
+// calls. Rules: one touch at a time (other touches are refused until the tracked one lifts); the
 // visible, enabled item under a touch is selected when the touch begins, sliding onto another item
 // selects that one, leaving an item unselects it, and the release over the selected item
-// activates it. A menu never swallows a touch: other menus and scroll views see it too.
+// activates it. Only a touch inside the visible area reaches an item: a button slid off screen
+// is not there to press, even where the window shows the bands around the design area.
+// A menu never swallows a touch: other menus and scroll views see it too.
 // With cancel-on-move, any movement of the tracked touch unselects the item and drops the touch.
-// Keys bound with bindKey press and release an item like a touch would (only an item on screen).
+// Keys bound with bindKey press and release an item like a touch would (only an item on screen),
+// but each key is a press of its own: a held key never blocks another key or a touch, as
+// keyboard players press the next key before they let go of the last.
 // Anchor (0,0), content size = design size. Depends on MenuItem and EventDispatcher.
 #pragma once
 
@@ -39,8 +43,9 @@ public:
 
     // The item a press at this world point would reach (front-most first), or null.
     MenuItem* itemAt(Vec2 worldPoint) const;
+    // The item the tracked touch holds, and whether a touch is tracked.
     MenuItem* getSelectedItem() const { return selectedItem_.get(); }
-    bool isTracking() const { return tracking_ != Tracking::None; }
+    bool isTracking() const { return touchTracked_; }
 
     void onEnter() override;
     void onExit() override;
@@ -49,7 +54,10 @@ protected:
     Menu() = default;
 
 private:
-    enum class Tracking { None, Touch, Key };
+    struct HeldKey {
+        KeyCode key = KeyCode::Unknown;
+        RefPtr<MenuItem> item;
+    };
 
     bool onTouchBegan(const Touch& touch);
     void onTouchMoved(const Touch& touch);
@@ -61,15 +69,22 @@ private:
     bool reachable(const MenuItem* item) const;
     // A key reaches only a button the player can see.
     bool onScreen(const MenuItem* item) const;
+    static bool onScreen(Vec2 worldPoint);
+    // itemAt, for a touch: nothing outside the visible area.
+    MenuItem* itemUnderTouch(Vec2 worldPoint) const;
+    // The touch's item becomes `item` (or none).
     void select(MenuItem* item);
-    void endPress();
+    // Unselects an item that no touch or key holds any more.
+    void letGo(MenuItem* item);
+    void endTouch();
+    void releaseEverything();
 
     bool enabled_ = true;
     bool cancelOnMove_ = false;
-    Tracking tracking_ = Tracking::None;
+    bool touchTracked_ = false;
     int trackedTouch_ = 0;
-    KeyCode trackedKey_ = KeyCode::Unknown;
     RefPtr<MenuItem> selectedItem_;
+    std::vector<HeldKey> heldKeys_;
     std::vector<std::pair<KeyCode, RefPtr<MenuItem>>> keyBindings_;
     std::vector<ListenerId> listeners_;
 };

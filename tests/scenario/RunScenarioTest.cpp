@@ -159,6 +159,34 @@ TEST(RunScenario, ColorKeysOnTheStartScreenChangeNothing) {
     EXPECT_EQ(topLabels(layer).at(0), "ZUNDRA");
 }
 
+// Keyboard players roll from one key to the next: each key and each click is a press of its
+// own. And a button slid below the visible area is not there to press mid-run.
+TEST(RunScenario, OverlappingKeysAndClicksAllCountAndOffScreenButtonsDoNothing) {
+    TempFolder folder;
+    const std::string keys = folder.file("keys.json");
+    const std::string click = folder.file("click.json");
+    const std::string later = folder.file("later.json");
+    const std::string script = writeScript(
+        folder, "overlap.txt",
+        std::string("2.0 ") + kStartTap + "\n3.0 keydown j\n3.1 keydown k\n3.2 keyup j\n" +
+            "3.3 dump " + keys + "\n3.4 down 240 418\n3.5 dump " + click +
+            "\n3.6 up 240 418\n3.6 keyup k\n3.7 tap 235 -320\n4.6 dump " + later + "\n");
+    const ProcessResult result =
+        runGame({"--seed", "5", "--input", script, "--seconds", "4.7"}, folder);
+    ASSERT_EQ(result.status, 0) << result.log;
+    const Json afterKeys = Json::parseFile(keys);
+    const Json* player = namedChild(gameLayer(afterKeys), "player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["tag"].integer(), 4) << "K, pressed while J was held, was lost";
+    const Json afterClick = Json::parseFile(click);
+    player = namedChild(gameLayer(afterClick), "player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["tag"].integer(), 1) << "a click while K was held was lost";
+    const Json afterTap = Json::parseFile(later);
+    EXPECT_NE(namedChild(gameLayer(afterTap), "player"), nullptr)
+        << "the shop button below the screen opened the gallery";
+}
+
 TEST(RunScenario, AnUnplayedRunEndsWithItsResultAndTheBestScoreLastsToTheNextLaunch) {
     TempFolder folder;
     const std::string dump = folder.file("over.json");

@@ -323,8 +323,9 @@ TEST_F(UnlockablesTest, ADragThatStartsOnALockedCellScrollsAndBuysNothing) {
     EXPECT_TRUE(playedEffects().empty());
     EXPECT_GT(gallery->getScrollView()->getContentOffset().y, -2080.0f);
 
-    // The same cell, tapped where it now is, buys.
-    tap(cellOnScreen(gallery, 1));
+    // The same cell, tapped where it now shows (its centre has scrolled past the top), buys.
+    const engine::Vec2 cell = cellOnScreen(gallery, 1);
+    tap({cell.x, std::min(cell.y, 1130.0f)});
     EXPECT_EQ(data()->skinStates[1], 1);
 }
 

@@ -189,8 +189,6 @@ TEST_F(MenuTest, KeysPressAndReleaseLikeATouch) {
     menu->bindKey(KeyCode::Space, start);
     key(InputEventType::KeyDown, KeyCode::D);
     EXPECT_EQ(log, (std::vector<std::string>{"down:red"}));
-    key(InputEventType::KeyDown, KeyCode::Space); // one press at a time
-    key(InputEventType::KeyUp, KeyCode::Space);
     key(InputEventType::KeyUp, KeyCode::D);
     key(InputEventType::KeyDown, KeyCode::Space); // the start button, the one on screen
     EXPECT_TRUE(start->isSelected());
@@ -200,6 +198,77 @@ TEST_F(MenuTest, KeysPressAndReleaseLikeATouch) {
     key(InputEventType::KeyDown, KeyCode::Space);
     key(InputEventType::KeyUp, KeyCode::Space);
     EXPECT_EQ(log, (std::vector<std::string>{"down:red", "up:start"}));
+}
+
+// Keyboard players press the next key before they let go of the last: every key is a press of
+// its own, and neither a held key nor a click waits for another press to end.
+TEST_F(MenuTest, AHeldKeyNeverBlocksAnotherKeyOrAClick) {
+    Menu* menu = addMenu();
+    std::vector<PressDownItem*> colors;
+    for (const auto& [name, x] : {std::pair{"1", 100}, {"2", 300}, {"3", 500}}) {
+        colors.push_back(PressDownItem::create(&log, name));
+        colors.back()->setPosition(static_cast<float>(x), 100);
+        menu->addChild(colors.back());
+    }
+    menu->bindKey(KeyCode::J, colors[0]);
+    menu->bindKey(KeyCode::K, colors[1]);
+    key(InputEventType::KeyDown, KeyCode::J);
+    key(InputEventType::KeyDown, KeyCode::K);
+    key(InputEventType::KeyDown, KeyCode::K); // the key repeating while held: no new press
+    key(InputEventType::KeyUp, KeyCode::J);
+    EXPECT_EQ(log, (std::vector<std::string>{"down:1", "down:2"}));
+    EXPECT_FALSE(colors[0]->isSelected());
+    EXPECT_TRUE(colors[1]->isSelected());
+    down({500, 100}); // a click while K is down
+    EXPECT_EQ(log.back(), "down:3");
+    key(InputEventType::KeyDown, KeyCode::J); // and a key while the mouse is down
+    EXPECT_EQ(log.back(), "down:1");
+    up({500, 100});
+    key(InputEventType::KeyUp, KeyCode::J);
+    key(InputEventType::KeyUp, KeyCode::K);
+    EXPECT_EQ(log, (std::vector<std::string>{"down:1", "down:2", "down:3", "down:1"}));
+    for (const PressDownItem* item : colors) {
+        EXPECT_FALSE(item->isSelected());
+    }
+}
+
+// A key and a touch on the same button: it shows pressed until the last of them lets go.
+TEST_F(MenuTest, AButtonHeldByAKeyAndATouchStaysPressedUntilBothLetGo) {
+    Menu* menu = addMenu();
+    MenuItemImage* start = button(menu, "start", {300, 100});
+    menu->bindKey(KeyCode::Space, start);
+    key(InputEventType::KeyDown, KeyCode::Space);
+    down({300, 100});
+    key(InputEventType::KeyUp, KeyCode::Space);
+    EXPECT_TRUE(start->isSelected());
+    up({300, 100});
+    EXPECT_FALSE(start->isSelected());
+    EXPECT_EQ(log, (std::vector<std::string>{"up:start", "up:start"}));
+}
+
+// Where the window is taller (or wider) than the design area, the bands beside it still turn
+// into design points; a button that has slid out there is off screen and cannot be pressed.
+TEST_F(MenuTest, OnlyTouchesInsideTheVisibleAreaReachAButton) {
+    Menu* menu = addMenu();
+    MenuItemImage* below = button(menu, "below", {235, -320});
+    MenuItemImage* edge = button(menu, "edge", {320, 10}); // half on screen
+    for (const Vec2 at : {Vec2(235, -320), Vec2(320, -10)}) {
+        EXPECT_NE(menu->itemAt(at), nullptr); // there, but not on screen
+        down(at);
+        EXPECT_EQ(menu->getSelectedItem(), nullptr);
+        up(at);
+    }
+    down({320, 20});
+    move({320, -10}); // slides off the visible area: lets go
+    EXPECT_FALSE(edge->isSelected());
+    up({320, -10});
+    EXPECT_TRUE(log.empty());
+    view.visibleOrigin = {0, -400}; // a taller window shows more: now it is there
+    view.visibleSize = {640, 1936};
+    down({235, -320});
+    up({235, -320});
+    EXPECT_EQ(log, (std::vector<std::string>{"up:below"}));
+    EXPECT_FALSE(below->isSelected());
 }
 
 TEST_F(MenuTest, AReleaseCallbackMayRemoveItsOwnItemOrMenu) {
