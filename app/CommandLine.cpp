@@ -15,6 +15,8 @@ using engine::shortQuote;
 constexpr std::string_view kUsage =
     R"(Usage: zundra [options]
   --data-dir DIR        folder of save.db and the services' local files
+  --assets DIR          folder of the game's pictures, sounds and fonts (default: the one
+                        installed with the program)
   --headless            no window and no audio device; time is simulated, frames are not paced
   --fixed-dt SECONDS    advance this much game time per frame (headless default 1/60)
   --jitter SECONDS      headless: vary each frame's dt randomly by up to this much
@@ -66,6 +68,9 @@ public:
     std::optional<std::string> option(std::string_view name, std::string_view value) {
         if (name == "--data-dir") {
             return path(value, out_.run.dataDir);
+        }
+        if (name == "--assets") {
+            return path(value, out_.run.assetDir);
         }
         if (name == "--input") {
             return path(value, out_.run.inputScript);
@@ -148,10 +153,10 @@ public:
     }
 
     static bool takesValue(std::string_view name) {
-        return name == "--data-dir" || name == "--input" || name == "--screenshot" ||
-               name == "--stats" || name == "--fixed-dt" || name == "--jitter" ||
-               name == "--seconds" || name == "--seed" || name == "--runs" || name == "--videos" ||
-               name == "--window";
+        return name == "--data-dir" || name == "--assets" || name == "--input" ||
+               name == "--screenshot" || name == "--stats" || name == "--fixed-dt" ||
+               name == "--jitter" || name == "--seconds" || name == "--seed" || name == "--runs" ||
+               name == "--videos" || name == "--window";
     }
 
 private:

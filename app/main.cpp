@@ -1,10 +1,15 @@
-// The native start: parse the command line, create the one GameApp and run it.
+// The native start: parse the command line, find the asset folder, create the one GameApp and
+// run it.
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/GameAssets.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AppRunner.h"
+#include "engine/platform/ExecutableFolder.h"
+#include "engine/render/AssetPaths.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +30,16 @@ int main(int argc, char** argv) {
         std::printf("zundra %s\n", ZUNDRA_VERSION);
         return 0;
     }
-    if (commandLine->run.assetDir.empty()) {
-        commandLine->run.assetDir = ZUNDRA_ASSET_DIR;
+    const std::optional<std::filesystem::path> assets = engine::AssetPaths::find(
+        GameAssets::candidates(commandLine->run.assetDir, engine::ExecutableFolder::get()),
+        GameAssets::files(), error);
+    if (!assets) {
+        const bool chosen = !commandLine->run.assetDir.empty();
+        std::fprintf(stderr, "zundra: %s%s\n", error.c_str(),
+                     chosen ? "" : "; reinstall the game or pass --assets DIR");
+        return 2;
     }
+    commandLine->run.assetDir = assets->string();
     engine::Log::debug("main", "creating the application");
     auto app = std::make_unique<GameApp>(*commandLine);
     return engine::AppRunner::run(*app);

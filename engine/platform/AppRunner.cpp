@@ -379,6 +379,7 @@ int AppRunner::run(Application& app) {
     }
     if (!options.assetDir.empty()) {
         AssetPaths::setRoot(options.assetDir);
+        Log::info("platform", "assets from " + options.assetDir);
     }
     const DataFolder::Result folder = DataFolder::prepare(options.dataDir);
     app.setDataFolder(folder.path, folder.writable);

@@ -23,7 +23,7 @@ struct RunOptions {
     std::string stats;                // JSON figures written at exit; empty: none
     std::optional<Size> windowSize;   // window (or headless frame) size in pixels
     bool fullscreen = false;
-    std::string assetDir; // empty: the build's asset folder
+    std::string assetDir; // the asset folder; empty: file names are used as given
     std::string dataDir;  // empty: $XDG_DATA_HOME/zundra or ~/.local/share/zundra
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/AssetPaths.h"
 
 #include <mutex>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -41,6 +42,44 @@ std::string AssetPaths::resolve(const std::string& file) {
         return file;
     }
     return root + "/" + file;
+}
+
+std::optional<std::filesystem::path>
+AssetPaths::find(const std::vector<std::filesystem::path>& candidates,
+                 const std::vector<std::string>& files, std::string& error) {
+    constexpr std::size_t kMissingAllowed = 1;
+    constexpr std::size_t kMissingNamed = 3;
+    for (const std::filesystem::path& folder : candidates) {
+        std::vector<std::string> missing;
+        for (const std::string& file : files) {
+            std::error_code ignored;
+            if (!std::filesystem::is_regular_file(folder / file, ignored)) {
+                missing.push_back(file);
+            }
+        }
+        if (missing.size() == files.size()) {
+            continue;
+        }
+        if (missing.size() <= kMissingAllowed) {
+            return folder;
+        }
+        error = "the asset folder " + folder.string() +
+                " is incomplete: " + std::to_string(missing.size()) + " of " +
+                std::to_string(files.size()) + " files are missing (";
+        for (std::size_t i = 0; i < missing.size() && i < kMissingNamed; ++i) {
+            error += (i == 0 ? "" : ", ") + missing[i];
+        }
+        error += missing.size() > kMissingNamed ? ", ...)" : ")";
+        return std::nullopt;
+    }
+    error = "no game assets in";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        error += (i == 0                       ? " "
+                  : i + 1 == candidates.size() ? " or "
+                                               : ", ") +
+                 candidates[i].string();
+    }
+    return std::nullopt;
 }
 
 } // namespace engine

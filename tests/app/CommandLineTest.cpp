@@ -25,18 +25,37 @@ TEST(CommandLine, NoOptionsMeansAWindowWithEveryVideoNetwork) {
 
 TEST(CommandLine, TakesEveryOption) {
     std::string error;
-    const auto c = parse({"--data-dir",        "/tmp/d",     "--headless",
-                          "--fixed-dt",        "0.02",       "--jitter=0.004",
-                          "--seconds",         "30",         "--seed",
-                          "1700000000",        "--input",    "in.txt",
-                          "--autoplay=0.75",   "--runs",     "3",
-                          "--screenshot",      "shot.png",   "--log",
-                          "--stats",           "stats.json", "--videos",
-                          "chartboost,vungle", "--window",   "450x800",
+    const auto c = parse({"--data-dir",
+                          "/tmp/d",
+                          "--assets",
+                          "/opt/zundra",
+                          "--headless",
+                          "--fixed-dt",
+                          "0.02",
+                          "--jitter=0.004",
+                          "--seconds",
+                          "30",
+                          "--seed",
+                          "1700000000",
+                          "--input",
+                          "in.txt",
+                          "--autoplay=0.75",
+                          "--runs",
+                          "3",
+                          "--screenshot",
+                          "shot.png",
+                          "--log",
+                          "--stats",
+                          "stats.json",
+                          "--videos",
+                          "chartboost,vungle",
+                          "--window",
+                          "450x800",
                           "--fullscreen"},
                          error);
     ASSERT_TRUE(c) << error;
     EXPECT_EQ(c->run.dataDir, "/tmp/d");
+    EXPECT_EQ(c->run.assetDir, "/opt/zundra");
     EXPECT_TRUE(c->run.headless);
     EXPECT_DOUBLE_EQ(*c->run.fixedDt, 0.02);
     EXPECT_DOUBLE_EQ(c->run.jitter, 0.004);
@@ -150,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string_view usage = CommandLine::usage();
     for (const char* option :
-         {"--data-dir", "--headless", "--fixed-dt", "--jitter", "--seconds", "--seed", "--input",
-          "--autoplay", "--runs", "--screenshot", "--log", "--stats", "--videos", "--window",
-          "--fullscreen", "--help", "--version"}) {
+         {"--data-dir", "--assets", "--headless", "--fixed-dt", "--jitter", "--seconds", "--seed",
+          "--input", "--autoplay", "--runs", "--screenshot", "--log", "--stats", "--videos",
+          "--window", "--fullscreen", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string_view::npos) << option;
     }
 }
