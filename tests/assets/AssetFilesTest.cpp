@@ -2,6 +2,8 @@
 // exists and loads the way the engine loads it (PNG through SDL_image, MP3 through libmpg123,
 // fonts through SDL_ttf), the names used in the game's sources are all present, the geometry
 // the game's layout relies on holds, the music loops seamlessly and assets/ stays small.
+#include "support/AssetNames.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -15,9 +17,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mpg123.h>
-#include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,38 +200,8 @@ TEST_F(AssetFiles, EveryPictureLoadsAsPngWithAlpha) {
 }
 
 TEST_F(AssetFiles, NamesInTheGameSourcesAllExist) {
-    // Every asset name written as a literal in the game's code, with the skin pattern expanded.
-    const fs::path root = kAssets.parent_path();
-    const std::regex literal(R"re("([A-Za-z0-9_/%-]+\.(png|mp3|ttf))")re");
-    std::set<std::string> named;
-    for (const char* dir : {"app", "gameplay", "data", "audio", "screens", "services"}) {
-        if (!fs::exists(root / dir)) {
-            continue;
-        }
-        for (const auto& entry : fs::recursive_directory_iterator(root / dir)) {
-            if (!entry.is_regular_file()) {
-                continue;
-            }
-            std::ifstream in(entry.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::string source = text.str();
-            for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end;
-                 ++it) {
-                named.insert((*it)[1].str());
-            }
-        }
-    }
-    for (const auto& name : named) {
-        if (const auto at = name.find("%d"); at != std::string::npos) {
-            for (int i = 0; i < kSkinCount; ++i) {
-                const std::string file =
-                    name.substr(0, at) + std::to_string(i) + name.substr(at + 2);
-                EXPECT_TRUE(fs::exists(kAssets / file)) << file << " (from " << name << ")";
-            }
-        } else {
-            EXPECT_TRUE(fs::exists(kAssets / name)) << name;
-        }
+    for (const auto& name : assetNamesInGameSources(kAssets.parent_path(), kSkinCount)) {
+        EXPECT_TRUE(fs::exists(kAssets / name)) << name;
     }
 }
 
