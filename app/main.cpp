@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         GameAssets::files(), error);
     if (!assets) {
         const bool chosen = !commandLine->run.assetDir.empty();
-        std::fprintf(stderr, "zundra: %s%s\n", error.c_str(),
-                     chosen ? "" : "; reinstall the game or pass --assets DIR");
+        engine::Log::error("main",
+                           chosen ? error : error + "; reinstall the game or pass --assets DIR");
         return 2;
     }
     commandLine->run.assetDir = assets->string();
