@@ -98,6 +98,32 @@ void bleedColourIntoClearPixels(std::vector<unsigned char>& rgba, int width, int
     }
 }
 
+void writeRows(png_structp png, png_infop info, std::FILE* file, const unsigned char* rgba,
+               int width, int height) {
+    png_init_io(png, file);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, rgba + static_cast<std::size_t>(y) * width * 4);
+    }
+    png_write_end(png, info);
+}
+
+// libpng reports errors by long-jumping back to the setjmp. Its frame holds nothing that changes
+// after the setjmp (a local changed in between would be indeterminate after the jump), so the
+// writing itself is a call of its own.
+bool encodePng(png_structp png, png_infop info, std::FILE* file, const unsigned char* rgba,
+               int width, int height) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    writeRows(png, info, file, rgba, width, height);
+    return true;
+}
+
 } // namespace
 
 bool Canvas::touchesBorder() const {
@@ -153,21 +179,7 @@ void Canvas::writePng(const std::filesystem::path& path) const {
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool written = false;
-    // libpng reports errors by long-jumping back here; only plain data lives in this frame.
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_compression_level(png, 9);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_),
-                     8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height_; ++y) {
-            png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width_ * 4);
-        }
-        png_write_end(png, info);
-        written = true;
-    }
+    bool written = info != nullptr && encodePng(png, info, file, rgba.data(), width_, height_);
     png_destroy_write_struct(&png, &info);
     written = (std::fclose(file) == 0) && written;
     if (!written) {
