@@ -12,6 +12,7 @@
 #include "data/DataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
