@@ -82,22 +82,49 @@ std::uint32_t DataManager::skinSalt(int index) {
 
 bool DataManager::loadField(std::int32_t& value, std::int32_t& check, const std::string& valueKey,
                             const std::string& checkKey, std::uint32_t salt,
-                            std::int32_t defaultValue) {
+                            std::int32_t defaultValue, ValueRange range) {
     value = store().getInteger(valueKey, defaultValue);
     check = store().getInteger(checkKey, getEncryptedValue(0, salt));
-    if (checkHash(value, check, salt)) {
+    if (!checkHash(value, check, salt)) {
+        engine::Log::info(kLogTag, "HASHCHECK: FAIL: " + valueKey);
+        engine::Log::info(kLogTag, "=========================");
+        value = defaultValue;
+        return false;
+    }
+    // A matching check only says the pair was written together; the value still has to make
+    // sense (a skin index, a count that can grow).
+    if (!range.contains(value)) {
+        reportOutOfRange(valueKey, value, defaultValue);
+        value = defaultValue;
+        return false;
+    }
+    return true;
+}
+
+void DataManager::reportOutOfRange(const std::string& key, std::int32_t value,
+                                   std::int32_t defaultValue) {
+    engine::Log::info(kLogTag, "stored " + key + " = " + std::to_string(value) +
+                                   " is out of range; using " + std::to_string(defaultValue));
+}
+
+bool DataManager::loadSetting(std::int32_t& value, const char* key, std::int32_t defaultValue,
+                              bool (*valid)(std::int32_t)) {
+    value = store().getInteger(key, defaultValue);
+    if (valid(value)) {
         return true;
     }
-    engine::Log::info(kLogTag, "HASHCHECK: FAIL: " + valueKey);
-    engine::Log::info(kLogTag, "=========================");
+    reportOutOfRange(key, value, defaultValue);
     value = defaultValue;
     return false;
 }
 
-void DataManager::loadSettings() {
-    musicOn = store().getInteger(kMusicKey, 1);
-    soundOn = store().getInteger(kSoundKey, 1);
-    lastHouseAdDay = store().getInteger(kLastHouseAdDayKey, -1);
+bool DataManager::loadSettings() {
+    const auto isSwitch = [](std::int32_t v) { return kSwitchRange.contains(v); };
+    const auto isDayOrNever = [](std::int32_t v) { return v == -1 || (v >= 1 && v <= 31); };
+    bool allValid = loadSetting(musicOn, kMusicKey, 1, isSwitch);
+    allValid &= loadSetting(soundOn, kSoundKey, 1, isSwitch);
+    allValid &= loadSetting(lastHouseAdDay, kLastHouseAdDayKey, -1, isDayOrNever);
+    return allValid;
 }
 
 void DataManager::saveSettings() {
@@ -119,18 +146,18 @@ void DataManager::saveCoin() {
 }
 
 void DataManager::loadData() {
-    loadSettings();
-    bool allPassed = loadCoin();
+    bool allPassed = loadSettings();
+    allPassed &= loadCoin();
     allPassed &= loadField(gamesPlayed, gamesPlayedCheck_, kGamesPlayedKey, kGamesPlayedCheckKey,
                            kGamesPlayedSalt, 0);
     allPassed &=
         loadField(bestScore, bestScoreCheck_, kBestScoreKey, kBestScoreCheckKey, kBestScoreSalt, 0);
     allPassed &= loadField(selectedSkin, selectedSkinCheck_, kSelectedSkinKey,
-                           kSelectedSkinCheckKey, kSelectedSkinSalt, 0);
+                           kSelectedSkinCheckKey, kSelectedSkinSalt, 0, kSkinIndexRange);
     for (int i = 0; i < kSkinCount; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         allPassed &= loadField(skinStates[slot], skinChecks_[slot], skinValueKey(i),
-                               skinCheckKey(i), skinSalt(i), -1);
+                               skinCheckKey(i), skinSalt(i), -1, kSkinStateRange);
         // The first skin is always owned, and worn when nothing else is; not a failure.
         if (i == 0 && skinStates[0] == -1) {
             skinStates[0] = 1;

@@ -35,24 +35,40 @@ public:
     // Even, with an odd half: every skin salt stays odd and the 39 of them differ.
     static constexpr std::uint32_t kSkinSaltStep = 0x165667B2u;
 
+    // The values a stored integer may hold. Counts stop far below the 32-bit limit, so adding a
+    // run or a reward to any value that loads can never overflow.
+    struct ValueRange {
+        std::int32_t min;
+        std::int32_t max;
+        bool contains(std::int32_t value) const { return value >= min && value <= max; }
+    };
+    static constexpr std::int32_t kMaxCount = 1000000000;
+    static constexpr ValueRange kCountRange{0, kMaxCount};
+    static constexpr ValueRange kSkinIndexRange{0, kSkinCount - 1};
+    static constexpr ValueRange kSkinStateRange{-1, 1};
+    static constexpr ValueRange kSwitchRange{0, 1};
+
     static DataManager* getInstance();
 
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
     ~DataManager();
 
-    // Replaces every member by the stored values; a value failing its check takes its default
-    // (two log lines) and the whole set is then saved once.
+    // Replaces every member by the stored values; a value failing its check (two log lines) or
+    // outside its range (one line) takes its default, and the whole set is then saved once.
     void loadData();
     void saveData();
     // Back to the first-launch progress, saved; the switches and lastHouseAdDay stay.
     void resetData();
     bool loadCoin();
     void saveCoin();
-    void loadSettings();
+    // False when a stored switch or day was out of range (it takes its default).
+    bool loadSettings();
     void saveSettings();
+    // True when the pair passed its check and the value lies in `range`.
     bool loadField(std::int32_t& value, std::int32_t& check, const std::string& valueKey,
-                   const std::string& checkKey, std::uint32_t salt, std::int32_t defaultValue);
+                   const std::string& checkKey, std::uint32_t salt, std::int32_t defaultValue,
+                   ValueRange range = kCountRange);
     static std::int32_t getEncryptedValue(std::int32_t value, std::uint32_t salt);
     static bool checkHash(std::int32_t value, std::int32_t check, std::uint32_t salt);
 
@@ -96,6 +112,10 @@ private:
     static bool isSkinIndex(int index) { return index >= 0 && index < kSkinCount; }
     void saveCheckedField(std::int32_t value, std::int32_t& check, const char* valueKey,
                           const char* checkKey, std::uint32_t salt);
+    static bool loadSetting(std::int32_t& value, const char* key, std::int32_t defaultValue,
+                            bool (*valid)(std::int32_t));
+    static void reportOutOfRange(const std::string& key, std::int32_t value,
+                                 std::int32_t defaultValue);
 
     std::int32_t starBalanceCheck_ = 0;
     std::int32_t gamesPlayedCheck_ = 0;

@@ -49,7 +49,7 @@ public:
     KitOverlay& overlay();
     // Blocks until every event posted so far has been delivered (tests).
     void waitForEvents() { events_.waitIdle(); }
-    const OfflineRecords& records() const { return records_; }
+    OfflineRecords& records() { return records_; }
 
 protected:
     void doFlurryLogEvent(const std::string& event, const EventParameters& parameters) override;
