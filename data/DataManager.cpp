@@ -24,6 +24,7 @@ constexpr const char* kSelectedSkinKey = "dat2008";
 constexpr const char* kSelectedSkinCheckKey = "dat2009";
 constexpr const char* kMusicKey = "music.dat";
 constexpr const char* kSoundKey = "sound.dat";
+constexpr const char* kSymbolsKey = "symbols.dat";
 constexpr const char* kLastHouseAdDayKey = "lastDateHouseAd.dat";
 
 // Skins are priced in steps of three: skins 3k, 3k+1 and 3k+2 cost kPriceSteps[k].
@@ -123,6 +124,7 @@ bool DataManager::loadSettings() {
     const auto isDayOrNever = [](std::int32_t v) { return v == -1 || (v >= 1 && v <= 31); };
     bool allValid = loadSetting(musicOn, kMusicKey, 1, isSwitch);
     allValid &= loadSetting(soundOn, kSoundKey, 1, isSwitch);
+    allValid &= loadSetting(symbolsOn, kSymbolsKey, 0, isSwitch);
     allValid &= loadSetting(lastHouseAdDay, kLastHouseAdDayKey, -1, isDayOrNever);
     return allValid;
 }
@@ -130,6 +132,7 @@ bool DataManager::loadSettings() {
 void DataManager::saveSettings() {
     store().setInteger(kMusicKey, musicOn);
     store().setInteger(kSoundKey, soundOn);
+    store().setInteger(kSymbolsKey, symbolsOn);
     store().setInteger(kLastHouseAdDayKey, lastHouseAdDay);
     store().flush();
 }

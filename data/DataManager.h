@@ -1,5 +1,5 @@
 // DataManager: everything the game keeps between launches (stars, runs played, best score, skins
-// owned and worn, the sound switches) held in memory for every scene, and copied to and from the
+// owned and worn, the three switches) held in memory for every scene, and copied to and from the
 // engine's key/value store. Each progress value is stored with a check value so that a value
 // edited outside the game, or half written, loads as its default. Also the progression rules
 // (best score, skin prices, buying and wearing skins) and the owner of the four service event
@@ -98,6 +98,8 @@ public:
     std::array<std::int32_t, kSkinCount> skinStates = filledSkinStates(-1);
     std::int32_t musicOn = 1;
     std::int32_t soundOn = 1;
+    // Colour-blind assist switch: 1 shows a symbol with every colour, 0 (the default) does not.
+    std::int32_t symbolsOn = 0;
     // Day of the month (1..31) the house ad was last shown; -1 for never.
     std::int32_t lastHouseAdDay = -1;
 

@@ -6,6 +6,7 @@
 #include "engine/action/ColorActions.h"
 #include "engine/action/Sequence.h"
 #include "engine/action/TransformActions.h"
+#include "gameplay/ColorSymbols.h"
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
 
@@ -22,6 +23,7 @@ void Game::swapColor(int colorIndex) {
     }
     soundManager->playSFXFor(SFX_SWAP, 0);
     playerSkin()->setColor(paletteColor(colorIndex));
+    showColorBadge(player, colorIndex);
     player->setTag(colorIndex);
     playerSwapColorEFX(colorIndex);
 }

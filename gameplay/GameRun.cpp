@@ -7,6 +7,7 @@
 #include "engine/action/Sequence.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionFade.h"
+#include "gameplay/ColorSymbols.h"
 #include "gameplay/Game.h"
 #include "gameplay/NumberText.h"
 #include "gameplay/PaletteColor.h"
@@ -53,6 +54,7 @@ void Game::startGame() {
     loopCall();
     player->setTag(1);
     playerSkin()->setColor(paletteColor(1));
+    showColorBadge(player, 1);
     playerSwapColorEFX(1);
     titleLabel->setString("00");
     bestScoreLabel->setString("");

@@ -12,6 +12,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/WeakRef.h"
 #include "engine/scene/Director.h"
+#include "gameplay/ColorSymbols.h"
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
 #include "services/AdColonyEventHandler.h"
@@ -28,6 +29,10 @@ const engine::Color3B kTitleColor{150, 175, 31};
 const engine::Color3B kBackgroundColor{55, 9, 47};
 const engine::Color3B kShareTint{109, 124, 234};
 constexpr std::uint8_t kPressedOpacity = 125;
+// The character's badge sits by its top right, clear of the face of every skin.
+const engine::Vec2 kPlayerBadgePlace{54.0f, 54.0f};
+// A color button's face sits 4 points above its centre, over the lip below it.
+constexpr float kButtonFaceLift = 4.0f;
 
 // Scale to 1.05 and back, forever: the start and retry buttons breathe.
 engine::Action* pulsing() {
@@ -45,6 +50,15 @@ engine::Label* makeTitleLabel(const std::string& text, float size, engine::Vec2 
     label->setPosition(position);
     label->setColor(kTitleColor);
     return label;
+}
+
+// The symbol on both looks of a color button, so the pressed look dims it with the face.
+void addButtonSymbol(eMenuItemImage* button, int colorIndex) {
+    for (engine::Sprite* look : {button->getNormalImage(), button->getSelectedImage()}) {
+        const engine::Size size = look->getContentSize();
+        addColorSymbol(look, colorIndex, SymbolSize::Large,
+                       {size.width * 0.5f, size.height * 0.5f + kButtonFaceLift});
+    }
 }
 
 } // namespace
@@ -146,6 +160,7 @@ void Game::buildPlayer() {
     skin->setPosition(24, 24);
     skin->setColor(paletteColor(1));
     player->addChild(skin, 5, "skin");
+    addColorBadge(player, 1, kPlayerBadgePlace);
 }
 
 engine::MenuItemImage* Game::addButton(const std::string& picture, engine::Vec2 position) {
@@ -168,6 +183,7 @@ void Game::buildButtons() {
         button->getSelectedImage()->setOpacity(kPressedOpacity);
         button->setColor(paletteColor(i + 1));
         button->setPosition(colorButtonPlaces[i]);
+        addButtonSymbol(button, i + 1);
         menu->addChild(button);
         colorButtons[static_cast<std::size_t>(i)] = button;
     }

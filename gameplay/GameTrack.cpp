@@ -7,6 +7,7 @@
 #include "engine/action/MoveActions.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Random.h"
+#include "gameplay/ColorSymbols.h"
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
 #include "gameplay/PaletteCycle.h"
@@ -107,6 +108,9 @@ void Game::spawnPlatform() {
     platform->runAction(engine::Sequence::create(
         engine::MoveBy::create(travelTime, {scrollDistance, 0}),
         engine::CallFunc::create([this, platform] { removePlatform(platform); })));
+
+    addColorSymbol(platform, colorIndex, SymbolSize::Small,
+                   {size.width * 0.5f, size.height * 0.5f});
 
     if (kind == kHighHopKind) {
         auto* marker = engine::Sprite::create("platform.png");

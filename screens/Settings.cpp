@@ -135,6 +135,12 @@ void Settings::buildButtons() {
     musicButton->setColor(kPaleTint);
     musicButton->setCallback([this](engine::MenuItem*) { toggleMusic(); });
 
+    // The top right corner, across the title from the home button: the one free place of the
+    // screen where a switch is clear of every other button, the credits and the ad banner.
+    symbolsButton = addButton("btn-symbols.png", {o.x + s.width - 75, o.y + s.height - 75});
+    symbolsButton->setCallback([this](engine::MenuItem*) { toggleSymbols(); });
+    menu->bindKey(engine::KeyCode::C, symbolsButton);
+
     const DataManager* data = DataManager::getInstance();
     if (data->soundOn == 0) {
         soundButton->setColor(kSwitchOffTint);
@@ -142,6 +148,7 @@ void Settings::buildButtons() {
     if (data->musicOn == 0) {
         musicButton->setColor(kSwitchOffTint);
     }
+    symbolsButton->setColor(switchTint(data->symbolsOn != 0));
 
     creditsLabel = engine::Label::createWithTTF(creditsText(), kFont, 48, engine::Size(),
                                                 engine::TextAlignment::Center);
@@ -174,6 +181,13 @@ void Settings::toggleSound() {
 
 void Settings::toggleMusic() {
     musicButton->setColor(switchTint(SoundManager::getInstance()->toggleBGMVol()));
+}
+
+void Settings::toggleSymbols() {
+    DataManager* data = DataManager::getInstance();
+    data->symbolsOn = data->symbolsOn != 0 ? 0 : 1;
+    data->saveSettings();
+    symbolsButton->setColor(switchTint(data->symbolsOn != 0));
 }
 
 void Settings::showResetDataConfirmation() {

@@ -1,8 +1,9 @@
-// Settings: the sound and music switches (their state shown by tint), the privacy-policy page,
-// the credits with the version text, and the erasing of all progress behind a question that can be
-// withdrawn. The switches live in SoundManager and DataManager; the scene keeps no data and always
-// leaves for a new Game scene. No button of this scene plays a sound. Escape presses the home
-// button. Depends on the engine scene graph and UrlOpener, DataManager, SoundManager.
+// Settings: the sound, music and colour-symbol switches (their state shown by tint), the
+// privacy-policy page, the credits with the version text, and the erasing of all progress behind
+// a question that can be withdrawn. The switches live in SoundManager and DataManager; the scene
+// keeps no data and always leaves for a new Game scene. No button of this scene plays a sound.
+// Escape presses the home button, C the colour-symbol switch. Depends on the engine scene graph
+// and UrlOpener, DataManager, SoundManager.
 #pragma once
 
 #include "engine/scene/Label.h"
@@ -27,6 +28,8 @@ public:
 
     void toggleSound();
     void toggleMusic();
+    // The colour-blind assist: a symbol with every colour of the game (gameplay/ColorSymbols).
+    void toggleSymbols();
     void showResetDataConfirmation();
     void hideResetDataConfirmation();
     void resetData();
@@ -39,6 +42,7 @@ public:
     engine::Label* getCreditsLabel() const { return creditsLabel; }
     engine::MenuItemImage* getSoundButton() const { return soundButton; }
     engine::MenuItemImage* getMusicButton() const { return musicButton; }
+    engine::MenuItemImage* getSymbolsButton() const { return symbolsButton; }
     engine::MenuItemImage* getHomeButton() const { return homeButton; }
     engine::MenuItemImage* getResetButton() const { return resetButton; }
     engine::MenuItemImage* getConfirmButton() const { return confirmButton; }
@@ -58,6 +62,7 @@ private:
     engine::Menu* menu = nullptr;
     engine::MenuItemImage* soundButton = nullptr;
     engine::MenuItemImage* musicButton = nullptr;
+    engine::MenuItemImage* symbolsButton = nullptr;
     engine::MenuItemImage* homeButton = nullptr;
     engine::MenuItemImage* resetButton = nullptr;
     engine::MenuItemImage* confirmButton = nullptr;

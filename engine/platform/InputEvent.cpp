@@ -7,11 +7,12 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::pair<KeyCode, std::string_view>, 16> kKeyNames{{
+constexpr std::array<std::pair<KeyCode, std::string_view>, 17> kKeyNames{{
     {KeyCode::D, "d"},
     {KeyCode::F, "f"},
     {KeyCode::J, "j"},
     {KeyCode::K, "k"},
+    {KeyCode::C, "c"},
     {KeyCode::Num1, "1"},
     {KeyCode::Num2, "2"},
     {KeyCode::Num3, "3"},

@@ -13,6 +13,7 @@ enum class KeyCode {
     F,
     J,
     K,
+    C,
     Num1,
     Num2,
     Num3,
@@ -27,7 +28,7 @@ enum class KeyCode {
     Down
 };
 
-// Key names used by input scripts and logs: "d", "f", "j", "k", "1".."4", "space", "enter",
+// Key names used by input scripts and logs: "d", "f", "j", "k", "c", "1".."4", "space", "enter",
 // "escape", "f11", "left", "right", "up", "down".
 KeyCode keyCodeFromName(std::string_view name);
 std::string_view keyCodeName(KeyCode key);

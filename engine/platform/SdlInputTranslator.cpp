@@ -15,6 +15,8 @@ KeyCode keyFromScancode(SDL_Scancode code) {
         return KeyCode::J;
     case SDL_SCANCODE_K:
         return KeyCode::K;
+    case SDL_SCANCODE_C:
+        return KeyCode::C;
     case SDL_SCANCODE_1:
     case SDL_SCANCODE_KP_1:
         return KeyCode::Num1;

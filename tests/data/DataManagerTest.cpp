@@ -92,9 +92,11 @@ TEST_F(DataManagerTest, FirstLaunchLogsEachSkinOnceSavesEverythingAndNextLaunchI
     EXPECT_EQ(data->starBalance, 0);
     EXPECT_EQ(data->musicOn, 1);
     EXPECT_EQ(data->soundOn, 1);
+    EXPECT_EQ(data->symbolsOn, 0);
+    EXPECT_EQ(store->getInteger("symbols.dat", -1), 0);
     EXPECT_EQ(data->lastHouseAdDay, -1);
-    // 4 checked scalars and 39 skins, each with its check, and the 3 switches.
-    EXPECT_EQ(store->size(), 4u * 2 + 39u * 2 + 3u);
+    // 4 checked scalars and 39 skins, each with its check, and the 4 settings.
+    EXPECT_EQ(store->size(), 4u * 2 + 39u * 2 + 4u);
     EXPECT_EQ(store->getInteger("dat3000", 0), 1);
 
     const int sets = store->setCount();
@@ -168,6 +170,7 @@ TEST_F(DataManagerTest, ResetKeepsSwitchesAndHouseAdDayAndFirstSkinReturnsWithou
     firstLaunch();
     data->musicOn = 0;
     data->soundOn = 0;
+    data->symbolsOn = 1;
     data->lastHouseAdDay = 17;
     data->starBalance = 300;
     data->bestScore = 88;
@@ -182,6 +185,7 @@ TEST_F(DataManagerTest, ResetKeepsSwitchesAndHouseAdDayAndFirstSkinReturnsWithou
     EXPECT_EQ(store->getInteger("dat2008", -1), 0);
     EXPECT_EQ(store->getInteger("music.dat", -1), 0);
     EXPECT_EQ(store->getInteger("sound.dat", -1), 0);
+    EXPECT_EQ(store->getInteger("symbols.dat", -1), 1);
     EXPECT_EQ(store->getInteger("lastDateHouseAd.dat", 0), 17);
 
     const int sets = store->setCount();
@@ -196,6 +200,7 @@ TEST_F(DataManagerTest, ResetKeepsSwitchesAndHouseAdDayAndFirstSkinReturnsWithou
     EXPECT_EQ(data->bestScore, 0);
     EXPECT_EQ(data->gamesPlayed, 0);
     EXPECT_EQ(data->musicOn, 0);
+    EXPECT_EQ(data->symbolsOn, 1);
     EXPECT_EQ(data->lastHouseAdDay, 17);
 }
 
@@ -237,7 +242,7 @@ TEST(DataManagerOnDisk, FirstLaunchWritesEveryKeyAndRelaunchReadsWhatWasSaved) {
     DataManager* data = DataManager::getInstance();
     engine::KeyValueStore::install(engine::sqlite::KeyValueStore::open(file));
     data->loadData();
-    EXPECT_EQ(SqliteProbe(file).rows("select count(*) from kv"), std::vector<std::string>{"89"});
+    EXPECT_EQ(SqliteProbe(file).rows("select count(*) from kv"), std::vector<std::string>{"90"});
 
     data->starBalance = 45;
     data->bestScore = 31;
@@ -245,6 +250,7 @@ TEST(DataManagerOnDisk, FirstLaunchWritesEveryKeyAndRelaunchReadsWhatWasSaved) {
     ASSERT_TRUE(data->unlockItem(2));
     ASSERT_TRUE(data->selectSkin(2));
     data->soundOn = 0;
+    data->symbolsOn = 1;
     data->lastHouseAdDay = 23;
     data->saveData();
 
@@ -252,6 +258,7 @@ TEST(DataManagerOnDisk, FirstLaunchWritesEveryKeyAndRelaunchReadsWhatWasSaved) {
     engine::KeyValueStore::install(nullptr);
     data->starBalance = data->bestScore = data->gamesPlayed = data->selectedSkin = -7;
     data->skinStates.fill(-7);
+    data->symbolsOn = -7;
     engine::KeyValueStore::install(engine::sqlite::KeyValueStore::open(file));
     LogCapture log;
     data->loadData();
@@ -265,6 +272,7 @@ TEST(DataManagerOnDisk, FirstLaunchWritesEveryKeyAndRelaunchReadsWhatWasSaved) {
     EXPECT_EQ(data->skinStates[1], -1);
     EXPECT_EQ(data->soundOn, 0);
     EXPECT_EQ(data->musicOn, 1);
+    EXPECT_EQ(data->symbolsOn, 1);
     EXPECT_EQ(data->lastHouseAdDay, 23);
     engine::KeyValueStore::install(nullptr);
 }

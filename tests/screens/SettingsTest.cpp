@@ -6,6 +6,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/MenuItemLabel.h"
 #include "gameplay/Game.h"
+#include "services/kit/KitOverlay.h"
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ const engine::Vec2 kHome{75, 1061};
 const engine::Vec2 kPrivacy{320, 843};
 const engine::Vec2 kSound{220, 718};
 const engine::Vec2 kMusic{420, 718};
+const engine::Vec2 kSymbols{565, 1061};
 
 class SettingsTest : public ScreenTest {
 protected:
@@ -88,6 +90,7 @@ TEST_F(SettingsTest, TheScreenIsBuiltInItsPlacesAndColours) {
         {settings->getHomeButton(), "btn-home.png", kHome, {0.5f, 0.5f}, kPale, true},
         {settings->getSoundButton(), "btn-sound.png", kSound, {0.5f, 0.5f}, kPale, true},
         {settings->getMusicButton(), "btn-music.png", kMusic, {0.5f, 0.5f}, kPale, true},
+        {settings->getSymbolsButton(), "btn-symbols.png", kSymbols, {0.5f, 0.5f}, kGrey, true},
         {settings->getResetButton(), "btn-cancel-small.png", {615, 25}, {1, 0}, kRed, true},
         {settings->getCancelButton(), "btn-cancel-small.png", {410, 25}, {0.5f, 0}, kRed, false},
         {settings->getConfirmButton(), "btn-ok-small.png", {230, 25}, {0.5f, 0}, kPale, false},
@@ -159,6 +162,59 @@ TEST_F(SettingsTest, EachSwitchTapIsShownAndSavedAtOnceAndTwoTapsRestoreIt) {
     EXPECT_TRUE(playedEffects().empty());
 }
 
+TEST_F(SettingsTest, TheSymbolSwitchIsSavedAtOnceByTapOrKeyAndShownOnTheNextVisit) {
+    data()->symbolsOn = 0;
+    Settings* settings = open();
+    auto& store = engine::KeyValueStore::getInstance();
+
+    tap(kSymbols);
+    expectColor(settings->getSymbolsButton()->getColor(), kPale);
+    EXPECT_EQ(store.getInteger("symbols.dat", -1), 1);
+    key(engine::KeyCode::C);
+    expectColor(settings->getSymbolsButton()->getColor(), kGrey);
+    EXPECT_EQ(store.getInteger("symbols.dat", -1), 0);
+    key(engine::KeyCode::C);
+    EXPECT_EQ(store.getInteger("symbols.dat", -1), 1);
+    EXPECT_TRUE(playedEffects().empty());
+
+    tap(kHome);
+    advance(0.6);
+    ASSERT_NE(runningLayer<Game>(), nullptr);
+    data()->symbolsOn = 0;
+    show(Settings::createScene());
+    expectColor(runningLayer<Settings>()->getSymbolsButton()->getColor(), kPale);
+}
+
+TEST_F(SettingsTest, TheSymbolSwitchCoversNothingInEitherStateAndLiesAboveTheBanner) {
+    Settings* settings = open();
+    const engine::Rect box = settings->getSymbolsButton()->getWorldBoundingBox();
+    EXPECT_GT(box.getMinY(), kit::KitOverlay::kBannerHeight);
+    EXPECT_LE(box.getMaxX(), 640.0f);
+    EXPECT_LE(box.getMaxY(), 1136.0f);
+    for (bool question : {false, true}) {
+        SCOPED_TRACE(question ? "the reset question" : "the credits");
+        if (question) {
+            settings->showResetDataConfirmation();
+        }
+        std::vector<const engine::Node*> others(settings->getMenu()->getChildren().size());
+        std::transform(settings->getMenu()->getChildren().begin(),
+                       settings->getMenu()->getChildren().end(), others.begin(),
+                       [](const auto& child) { return child.get(); });
+        for (const auto& child : settings->getChildren()) {
+            if (dynamic_cast<const engine::Label*>(child.get()) != nullptr) {
+                others.push_back(child.get());
+            }
+        }
+        for (const engine::Node* other : others) {
+            if (other != settings->getSymbolsButton() && other->isVisible()) {
+                EXPECT_FALSE(box.intersectsRect(other->getWorldBoundingBox()))
+                    << other->getKind() << " at " << other->getPositionX() << ", "
+                    << other->getPositionY();
+            }
+        }
+    }
+}
+
 TEST_F(SettingsTest, TheResetQuestionAndItsWithdrawalRestoreTheCreditsExactly) {
     Settings* settings = open();
     const std::string credits = settings->getCreditsLabel()->getString();
@@ -191,6 +247,7 @@ TEST_F(SettingsTest, HiddenButtonsCannotBePressed) {
 
 TEST_F(SettingsTest, AConfirmedResetErasesProgressKeepsTheSwitchesAndLeaves) {
     makeProgress();
+    data()->symbolsOn = 1;
     Settings* settings = open(0, 1);
     tap(centreOf(settings->getResetButton()));
     tap(centreOf(settings->getConfirmButton()));
@@ -205,6 +262,8 @@ TEST_F(SettingsTest, AConfirmedResetErasesProgressKeepsTheSwitchesAndLeaves) {
     EXPECT_EQ(data()->skinStates[5], -1);
     EXPECT_EQ(data()->soundOn, 0);
     EXPECT_EQ(data()->musicOn, 1);
+    EXPECT_EQ(data()->symbolsOn, 1);
+    EXPECT_NE(game->getPlayer()->getChildByName("badge"), nullptr);
     const engine::Node* skin = game->getPlayer()->getChildByName("skin");
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(dynamic_cast<const engine::Sprite*>(skin)->getFileName(), "player-0.png");

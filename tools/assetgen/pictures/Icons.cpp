@@ -1,5 +1,6 @@
 #include "Icons.h"
 
+#include "ColorSymbols.h"
 #include "Paint.h"
 
 #include <cmath>
@@ -224,6 +225,18 @@ void cross(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
+// The four colour symbols in the places of the four colour buttons: the switch that shows them.
+void symbols(cairo_t* cr) {
+    strokeStyle(cr, 0.075);
+    for (int colorIndex = 1; colorIndex <= 4; ++colorIndex) {
+        const double x = colorIndex % 2 == 1 ? -0.23 : 0.23;
+        const double y = colorIndex <= 2 ? -0.23 : 0.23;
+        cairo_new_path(cr);
+        colorSymbolPath(cr, colorIndex, x, y, 0.36);
+        cairo_stroke(cr);
+    }
+}
+
 } // namespace
 
 void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
@@ -273,6 +286,9 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
         break;
     case Icon::Cross:
         cross(cr);
+        break;
+    case Icon::Symbols:
+        symbols(cr);
         break;
     }
     cairo_restore(cr);

@@ -22,6 +22,7 @@ enum class Icon {
     Note,
     Check,
     Cross,
+    Symbols,
 };
 
 void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size);

@@ -3,6 +3,7 @@
 // identical files. Needs the display font (ASSET_DIR/eurof35.ttf) for the sheet's labels.
 // Depends on Cairo and FreeType.
 #include "Canvas.h"
+#include "ColorSymbols.h"
 #include "ContactSheet.h"
 #include "FontFace.h"
 #include "Icons.h"
@@ -62,6 +63,14 @@ std::vector<Picture> drawPictures() {
     add("btn-music.png", drawIconDisc(150, Icon::Note, 0.52), {cream, gray(100 / 255.0)});
     add("btn-cancel-small.png", drawIconDisc(100, Icon::Cross, 0.5), {kPalette[3]});
     add("btn-ok-small.png", drawIconDisc(100, Icon::Check, 0.5), {cream});
+    add("btn-symbols.png", drawIconDisc(100, Icon::Symbols, 0.58), {cream, gray(100 / 255.0)});
+    // Large on the colour buttons, small on the platforms and on the character's badge.
+    for (int colorIndex = 1; colorIndex <= 4; ++colorIndex) {
+        const std::string name = "symbol-" + std::to_string(colorIndex);
+        add(name + ".png", drawColorSymbol(colorIndex, 80, 56, 9));
+        add(name + "-small.png", drawColorSymbol(colorIndex, 24, 17, 3.5));
+    }
+    add("symbol-badge.png", drawSymbolBadge(), palette());
     return out;
 }
 
