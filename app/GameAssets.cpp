@@ -19,6 +19,10 @@ std::vector<std::string> GameAssets::files() {
         "clap.mp3",          "bling1.mp3",        "chiang.mp3",
         "bgm-1.mp3",         "eurof35.ttf",       "fonts/arial.ttf",
     };
+    // The colour-blind assist's switch, badge and symbols.
+    files.insert(files.end(), {"btn-symbols.png", "symbol-badge.png", "symbol-1.png",
+                               "symbol-2.png", "symbol-3.png", "symbol-4.png", "symbol-1-small.png",
+                               "symbol-2-small.png", "symbol-3-small.png", "symbol-4-small.png"});
     for (int skin = 0; skin < DataManager::kSkinCount; ++skin) {
         files.push_back("player-" + std::to_string(skin) + ".png");
     }
