@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {DataManager::skinCheckKey(5), checked(7, DataManager::skinSalt(5))}},
                    {{DataManager::skinValueKey(5), "-1"}}},
         StoredCase{"MusicSwitchOutOfRange", {{"music.dat", "5"}}, {{"music.dat", "1"}}},
+        StoredCase{"SymbolSwitchOutOfRange", {{"symbols.dat", "-2"}}, {{"symbols.dat", "0"}}},
         StoredCase{"HouseAdDayOutOfRange",
                    {{"lastDateHouseAd.dat", "99"}},
                    {{"lastDateHouseAd.dat", "-1"}}}),
