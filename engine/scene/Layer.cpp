@@ -32,6 +32,9 @@ bool LayerColor::initWithColor(Color4B color, float width, float height) {
     setContentSize(Size(width, height));
     setColor(Color3B(color.r, color.g, color.b));
     setOpacity(color.a);
+    // The fill is the panel's own look: what sits on it keeps its own color and opacity.
+    setCascadeColorEnabled(false);
+    setCascadeOpacityEnabled(false);
     return true;
 }
 

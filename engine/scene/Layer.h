@@ -1,5 +1,6 @@
 // Layer: a node covering the full design size (anchor (0,0)); the base of game screens.
-// LayerColor: a layer filled with one color (its alpha is the layer's opacity).
+// LayerColor: a layer filled with one color (its alpha is the layer's opacity). Its color and
+// opacity are its fill and do not cascade to its children unless turned on.
 // Depends on Node and render/Renderer.
 #pragma once
 

@@ -307,11 +307,14 @@ void Node::setColor(Color3B color) {
 }
 
 std::uint8_t Node::getDisplayedOpacity() const {
-    return parent_ != nullptr ? multiply(opacity_, parent_->getDisplayedOpacity()) : opacity_;
+    if (parent_ == nullptr || !parent_->cascadeOpacity_) {
+        return opacity_;
+    }
+    return multiply(opacity_, parent_->getDisplayedOpacity());
 }
 
 Color3B Node::getDisplayedColor() const {
-    if (parent_ == nullptr) {
+    if (parent_ == nullptr || !parent_->cascadeColor_) {
         return color_;
     }
     const Color3B p = parent_->getDisplayedColor();
@@ -330,6 +333,13 @@ bool Node::isVisibleInTree() const {
 Color4B Node::displayedFrom(Color4B parent) const {
     return {multiply(color_.r, parent.r), multiply(color_.g, parent.g),
             multiply(color_.b, parent.b), multiply(opacity_, parent.a)};
+}
+
+Color4B Node::passedToChildren(Color4B displayed) const {
+    return {cascadeColor_ ? displayed.r : std::uint8_t{255},
+            cascadeColor_ ? displayed.g : std::uint8_t{255},
+            cascadeColor_ ? displayed.b : std::uint8_t{255},
+            cascadeOpacity_ ? displayed.a : std::uint8_t{255}};
 }
 
 // Lifecycle
@@ -434,17 +444,18 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld,
     }
     const AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
     const Color4B displayed = displayedFrom(parentDisplayed);
-    visitChildren(renderer, nodeToWorld, displayed, true);
+    const Color4B passed = passedToChildren(displayed);
+    visitChildren(renderer, nodeToWorld, passed, true);
     draw(renderer, nodeToWorld, displayed);
-    visitChildren(renderer, nodeToWorld, displayed, false);
+    visitChildren(renderer, nodeToWorld, passed, false);
 }
 
-void Node::visitChildren(Renderer& renderer, const AffineTransform& nodeToWorld, Color4B displayed,
+void Node::visitChildren(Renderer& renderer, const AffineTransform& nodeToWorld, Color4B passed,
                          bool negative) {
     // Drawing calls no game code, so the list cannot change under the loop.
     for (const auto& child : children_) {
         if ((child->localZOrder_ < 0) == negative) {
-            child->visit(renderer, nodeToWorld, displayed);
+            child->visit(renderer, nodeToWorld, passed);
         }
     }
 }

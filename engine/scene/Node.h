@@ -1,10 +1,13 @@
 // Node: the element of the scene graph. A node has a position (where its anchor point sits in the
 // parent), an anchor, scale, rotation (degrees, positive turns clockwise on screen), opacity and
-// color (both cascade: what is shown multiplies with the parent's shown value), visibility, a
-// content size, z-order, tag and name. Children draw sorted by z, then by the order they were
-// added; negative z below the node itself. A node owns counted references to its children.
-// Actions and timed calls run through the Director's ActionManager at exact game times.
-// Depends on base, action and render (for drawing).
+// color, visibility, a content size, z-order, tag and name. Color and opacity cascade where the
+// node says so: a node that cascades multiplies its children's color (or opacity) with its own
+// shown value, one that does not shows them as they are. Nodes cascade both by default, so a
+// button's tint reaches its pictures and a fading group fades whole; a filled box (LayerColor)
+// cascades neither, so a panel's text keeps its own color over the panel's fill. Children draw
+// sorted by z, then by the order they were added; negative z below the node itself. A node owns
+// counted references to its children. Actions and timed calls run through the Director's
+// ActionManager at exact game times. Depends on base, action and render (for drawing).
 #pragma once
 
 #include "engine/action/ActionManager.h"
@@ -123,6 +126,11 @@ public:
     virtual void setColor(Color3B color);
     Color3B getColor() const { return color_; }
     Color3B getDisplayedColor() const;
+    // Whether the children's shown color (opacity) is multiplied with this node's shown one.
+    void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
     // Visible, and every ancestor visible.
@@ -166,9 +174,11 @@ public:
 
 protected:
     Node() = default;
-    // Shown color and opacity given the parent's.
+    // Shown color and opacity given what the parent passes down.
     Color4B displayedFrom(Color4B parentDisplayed) const;
-    void visitChildren(Renderer& renderer, const AffineTransform& nodeToWorld, Color4B displayed,
+    // What this node, shown as `displayed`, passes down to its children.
+    Color4B passedToChildren(Color4B displayed) const;
+    void visitChildren(Renderer& renderer, const AffineTransform& nodeToWorld, Color4B passed,
                        bool negative);
 
     Size contentSize_;
@@ -197,6 +207,8 @@ private:
     std::uint8_t opacity_ = 255;
     Color3B color_ = Color3B::white();
     bool visible_ = true;
+    bool cascadeColor_ = true;
+    bool cascadeOpacity_ = true;
     bool running_ = false;
     bool transitionFinished_ = false;
 };

@@ -311,9 +311,10 @@ void KitOverlay::showToast(const std::string& title, const std::string& line) {
     const engine::Size size = visibleSize();
     const float width = 560.0f;
     const float height = 120.0f;
-    auto* panel = box({kInk.r, kInk.g, kInk.b, 235}, width, height,
+    auto* panel = box({kInk.r, kInk.g, kInk.b, 255}, width, height,
                       origin + engine::Vec2(size.width / 2, size.height - 30 - height / 2));
     panel->setName("kit.toast");
+    panel->setCascadeOpacityEnabled(true); // its text fades out with it
     panel->addChild(text(title, kTitleFont, 30, {255, 214, 90}, {width / 2, height - 36}));
     panel->addChild(text(line, kBodyFont, 30, kPaper, {width / 2, 38}));
     addChild(panel, 2);

@@ -191,6 +191,38 @@ TEST_F(NodeTest, OpacityAndColorCascadeToChildren) {
     EXPECT_EQ(view.renderer.calls[1].color, Color4B(128, 128, 0, 64));
 }
 
+// Cascading is the node's own choice for what it holds: a filled panel keeps it off, so its text
+// keeps its own color over the fill, and the chain above the panel stops there too.
+TEST_F(NodeTest, ANodeThatDoesNotCascadeShowsItsChildrenAsTheyAre) {
+    struct Case {
+        bool color;
+        bool opacity;
+        Color4B childShown;
+    };
+    for (const Case c :
+         {Case{false, false, {200, 200, 215, 255}}, Case{false, true, {200, 200, 215, 118}},
+          Case{true, false, {19, 17, 30, 255}}, Case{true, true, {19, 17, 30, 118}}}) {
+        scene->removeAllChildren();
+        Node* group = Node::create();
+        group->setOpacity(128);
+        LayerColor* panel = LayerColor::create(Color4B(24, 22, 36, 235), 100, 50);
+        EXPECT_FALSE(panel->isCascadeColorEnabled());
+        EXPECT_FALSE(panel->isCascadeOpacityEnabled());
+        panel->setCascadeColorEnabled(c.color);
+        panel->setCascadeOpacityEnabled(c.opacity);
+        Sprite* text = Sprite::create("text.png");
+        text->setColor(Color3B(200, 200, 215));
+        panel->addChild(text);
+        group->addChild(panel);
+        scene->addChild(group);
+        EXPECT_EQ(Color4B(text->getDisplayedColor(), text->getDisplayedOpacity()), c.childShown);
+        frame(0.0, true);
+        ASSERT_EQ(view.renderer.calls.size(), 2u);
+        EXPECT_EQ(view.renderer.calls[0].color, Color4B(24, 22, 36, 118)); // the fill itself
+        EXPECT_EQ(view.renderer.calls[1].color, c.childShown);
+    }
+}
+
 TEST_F(NodeTest, DefaultAnchorsAndSizes) {
     EXPECT_EQ(Node::create()->getAnchorPoint(), Vec2(0, 0));
     EXPECT_EQ(Layer::create()->getAnchorPoint(), Vec2(0, 0));

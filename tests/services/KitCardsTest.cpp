@@ -1,0 +1,207 @@
+// The offline kit's cards as a player sees them: each one drawn over the game's dark background
+// by the real renderer, and every line of text on it measured on the screenshot's pixels against
+// the card behind it (contrast ratio as WCAG defines it; 4.5:1 is the least for body text).
+#include "engine/platform/HeadlessView.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "services/kit/KitOverlay.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    bool operator<(const Rgb& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
+};
+
+double channel(int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(Rgb c) {
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+double contrast(Rgb a, Rgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A screenshot read back from its PNG, addressed in design points (the frame is the design size).
+class Screenshot {
+public:
+    explicit Screenshot(const std::string& png) {
+        SDL_Surface* loaded = IMG_Load(png.c_str());
+        if (loaded != nullptr) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Screenshot() { SDL_FreeSurface(surface_); }
+    Screenshot(const Screenshot&) = delete;
+    Screenshot& operator=(const Screenshot&) = delete;
+
+    bool ok() const { return surface_ != nullptr; }
+
+    Rgb at(int x, int designY) const {
+        const int y = surface_->h - 1 - designY;
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        const Uint8* p = row + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+    // The contrast of a line of text: the card's color is the commonest pixel in the text's box,
+    // the text's own is the pixel that stands out most from it (the middle of a stroke).
+    double textContrast(const engine::Rect& box) const {
+        std::map<Rgb, int> counts;
+        std::vector<Rgb> pixels;
+        const int x0 = std::max(0, static_cast<int>(std::ceil(box.getMinX())));
+        const int x1 = std::min(surface_->w - 1, static_cast<int>(box.getMaxX()));
+        const int y0 = std::max(0, static_cast<int>(std::ceil(box.getMinY())));
+        const int y1 = std::min(surface_->h - 1, static_cast<int>(box.getMaxY()));
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                pixels.push_back(at(x, y));
+                ++counts[pixels.back()];
+            }
+        }
+        if (pixels.empty()) {
+            return 0.0;
+        }
+        const Rgb card = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                             return a.second < b.second;
+                         })->first;
+        double best = 1.0;
+        for (const Rgb p : pixels) {
+            best = std::max(best, contrast(p, card));
+        }
+        return best;
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+void collectLabels(engine::Node* node, std::vector<engine::Label*>& out) {
+    if (!node->isVisible()) {
+        return;
+    }
+    if (auto* label = dynamic_cast<engine::Label*>(node); label != nullptr) {
+        if (!label->getString().empty()) {
+            out.push_back(label);
+        }
+    }
+    for (const auto& child : node->getChildren()) {
+        collectLabels(child.get(), out);
+    }
+}
+
+class KitCardsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
+        view() = engine::HeadlessView::make();
+        ASSERT_TRUE(view()) << "no offscreen view";
+        view()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+    }
+    static void TearDownTestSuite() {
+        engine::Director::getInstance()->reset();
+        engine::Director::getInstance()->setOpenGLView(nullptr);
+        view().reset();
+    }
+
+    void SetUp() override {
+        director()->reset();
+        director()->setOpenGLView(view().get());
+        // The game's own background color behind every card.
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(engine::LayerColor::create({55, 9, 47, 255}));
+        director()->runWithScene(scene);
+        director()->mainLoop(0.0, false);
+        overlay = kit::KitOverlay::create();
+        overlay->attach();
+    }
+    void TearDown() override {
+        overlay->detach();
+        director()->reset();
+    }
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    static std::unique_ptr<engine::HeadlessView>& view() {
+        static std::unique_ptr<engine::HeadlessView> instance;
+        return instance;
+    }
+
+    // Draws the frame and measures every line of text the named card shows.
+    void expectReadable(const std::string& cardName, int expectedLines) {
+        director()->mainLoop(0.1, false);
+        const std::string png = folder.file(cardName + ".png");
+        ASSERT_TRUE(director()->drawFrameTo(png));
+        const Screenshot shot(png);
+        ASSERT_TRUE(shot.ok());
+        engine::Node* card = overlay->getChildByName(cardName);
+        ASSERT_NE(card, nullptr) << cardName;
+        std::vector<engine::Label*> labels;
+        collectLabels(card, labels);
+        EXPECT_EQ(static_cast<int>(labels.size()), expectedLines) << cardName;
+        for (engine::Label* label : labels) {
+            const double ratio = shot.textContrast(label->getWorldBoundingBox());
+            EXPECT_GE(ratio, 4.5) << cardName << ": \"" << label->getString() << "\"";
+        }
+    }
+
+    TempDir folder;
+    kit::KitOverlay* overlay = nullptr;
+};
+
+TEST_F(KitCardsTest, TheBannerReadsClearly) {
+    overlay->showBanner("mainbanner");
+    expectReadable("kit.banner", 1);
+}
+
+TEST_F(KitCardsTest, TheRewardedVideoReadsClearly) {
+    overlay->showVideo("vungle", [](bool) {});
+    expectReadable("kit.video", 4); // title, body, countdown, close
+}
+
+TEST_F(KitCardsTest, TheLeaderboardReadsClearly) {
+    overlay->showLeaderboard({{37, "2026-11-02"}, {12, "2026-11-01"}});
+    expectReadable("kit.leaderboard", 3);
+}
+
+TEST_F(KitCardsTest, TheAdCardReadsClearly) {
+    overlay->showAdCard("gameover", [] {});
+    expectReadable("kit.ad", 3);
+}
+
+TEST_F(KitCardsTest, TheAchievementToastReadsClearlyAndFadesWithItsText) {
+    overlay->showToast("ACHIEVEMENT UNLOCKED", "score10");
+    expectReadable("kit.toast", 2);
+    engine::Node* toast = overlay->getChildByName("kit.toast");
+    std::vector<engine::Label*> labels;
+    collectLabels(toast, labels);
+    ASSERT_FALSE(labels.empty());
+    const engine::RefPtr<engine::Label> text(labels.front());
+    director()->mainLoop(kit::KitOverlay::kToastSeconds + 0.2 - 0.1, false); // into the fade
+    EXPECT_LT(text->getDisplayedOpacity(), 200);
+}
+
+} // namespace
