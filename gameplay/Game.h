@@ -16,6 +16,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "gameplay/RunRecorder.h"
 #include "gameplay/eMenuItemImage.h"
 
 #include <array>
@@ -112,9 +113,13 @@ public:
     RunEnd getRunEnd() const { return runEnd; }
     // Game time at which the hop in flight lands (the Director's action clock); 0 before the run.
     double getHopLandingTime() const { return hopLandingTime; }
+    // What decides this scene's run, written down as it is played (see Replay).
+    const RunRecorder& getRunRecorder() const { return runRecorder; }
 
     // The engine tag of the star scroll action, so a taken star stops scrolling.
     static constexpr int kStarScrollTag = 9987;
+    // The engine tag of the star's endless bob.
+    static constexpr int kStarBobTag = 9988;
 
 private:
     Game() = default;
@@ -145,6 +150,9 @@ private:
 
     // Stars: the pick-up test after each landing and the video offer on the game-over screen.
     void starPickupTest();
+    // The pick-up star's bob, started afresh with each run so that where the star floats at a
+    // landing does not depend on how long the start screen was shown.
+    void startStarBob();
     void offerVideo();
 
     // The character's skin child, which carries the player's color on screen.
@@ -161,7 +169,9 @@ private:
     bool videoWatched = false;
     RunEnd runEnd = RunEnd::None;
     int32_t runStarsTaken = 0;
+    double hopStartTime = 0.0;
     double hopLandingTime = 0.0;
+    RunRecorder runRecorder;
 
     // Timing.
     float scrollDistance = 0.0f;

@@ -6,6 +6,7 @@
 #include "engine/action/ColorActions.h"
 #include "engine/action/Sequence.h"
 #include "engine/action/TransformActions.h"
+#include "engine/scene/Director.h"
 #include "gameplay/ColorSymbols.h"
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
@@ -21,6 +22,8 @@ void Game::swapColor(int colorIndex) {
     if (!started || gameIsOver) {
         return;
     }
+    runRecorder.press(colorIndex, engine::Director::getInstance()->getActionManager().now(),
+                      hopStartTime, hopLandingTime);
     soundManager->playSFXFor(SFX_SWAP, 0);
     playerSkin()->setColor(paletteColor(colorIndex));
     showColorBadge(player, colorIndex);

@@ -56,7 +56,8 @@ engine::Vec2 Game::landingSpot(float lift) const {
 }
 
 void Game::runHop(double duration, float lift, float height) {
-    hopLandingTime = engine::Director::getInstance()->getActionManager().now() + duration;
+    hopStartTime = engine::Director::getInstance()->getActionManager().now();
+    hopLandingTime = hopStartTime + duration;
     player->runAction(
         engine::Sequence::create(engine::JumpTo::create(duration, landingSpot(lift), height, 1),
                                  engine::CallFunc::create([this] { landingCheck(); })));

@@ -5,6 +5,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionFade.h"
 #include "gameplay/ColorSymbols.h"
@@ -39,6 +40,9 @@ void Game::startGame() {
     if (started) {
         return;
     }
+    runRecorder.begin(engine::Random::state(), DataManager::getInstance()->bestScore,
+                      engine::Director::getInstance()->getActionManager().now());
+    startStarBob();
     DataManager::getInstance()->gamesPlayed += 1;
     spawnTutorialText();
     if (engine::Node* ramp = soundManager->softenBGM()) {
@@ -86,6 +90,7 @@ void Game::levelUpCheck() {
 }
 
 void Game::gameOver() {
+    runRecorder.finish(engine::Director::getInstance()->getActionManager().now());
     runAction(
         engine::Sequence::create(engine::DelayTime::create(kInterstitialDelay),
                                  engine::CallFunc::create(&ServicesBridge::showAdmobInterstitial)));

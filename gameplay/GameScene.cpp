@@ -245,8 +245,7 @@ void Game::buildStarCounter() {
     pickupStar = engine::Sprite::create("ingame-star.png");
     addChild(pickupStar, 5);
     pickupStar->setVisible(false);
-    pickupStar->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::MoveBy::create(0.85, {0, 15}), engine::MoveBy::create(0.85, {0, -15}))));
+    startStarBob();
 
     starCountLabel = engine::Label::createWithTTF("99", "eurof35.ttf", 96);
     starCountLabel->setPosition(c + engine::Vec2(-200, -280) + kUiLift);
@@ -257,6 +256,14 @@ void Game::buildStarCounter() {
     starIcon->setPosition(c + engine::Vec2(-150, -325) + kUiLift);
     starIcon->setVisible(false);
     addChild(starIcon, 8);
+}
+
+void Game::startStarBob() {
+    pickupStar->stopActionByTag(kStarBobTag);
+    auto* bob = engine::RepeatForever::create(engine::Sequence::create(
+        engine::MoveBy::create(0.85, {0, 15}), engine::MoveBy::create(0.85, {0, -15})));
+    bob->setTag(kStarBobTag);
+    pickupStar->runAction(bob);
 }
 
 // The video handlers reach the newest Game scene only, and never one that has been destroyed.

@@ -48,5 +48,22 @@ TEST(RandomTest, IsThePosix48BitGenerator) {
     }
 }
 
+TEST(RandomTest, StateReadBackResumesTheSameDraws) {
+    Random::seed(777);
+    Random::next();
+    const std::uint64_t saved = Random::state();
+    EXPECT_EQ(saved, Random::state()); // reading changes nothing
+    EXPECT_EQ(saved & ~Random::kStateMask, 0u);
+    const long first = Random::next();
+    const long second = Random::next();
+    Random::seed(1);
+    Random::setState(saved);
+    EXPECT_EQ(Random::next(), first);
+    EXPECT_EQ(Random::next(), second);
+    // srand48's documented state: the seed in the high 32 bits over 0x330E.
+    Random::seed(0x12345678);
+    EXPECT_EQ(Random::state(), 0x12345678330Eu);
+}
+
 } // namespace
 } // namespace engine
