@@ -37,7 +37,9 @@ struct Replay {
     static constexpr std::size_t kMaxBytes = 64 + kMaxVersionLength + kMaxPresses * 5;
     // A run starts within the first ten days of a launch.
     static constexpr double kMaxStartTime = 864'000.0;
-    // The least distance, in ticks, between a press and a landing.
+    // The least distance, in ticks, between a press and a landing. Events within a microsecond
+    // are one instant, so an advance to a press takes in at most two microseconds after it; a
+    // press five away stays clear of the landing whichever way its time rounds.
     static constexpr std::uint64_t kPressMargin = 5;
 
     std::string version;
