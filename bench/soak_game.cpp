@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "engine/action/ActionManager.h"
+#include "engine/base/JsonWriter.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/AppRunner.h"
 #include "engine/scene/Director.h"
@@ -104,14 +105,18 @@ private:
     }
 
     void sample() {
-        std::string line = "{\"game_time_s\":" + std::to_string(looks_ / kLooksPerSample * 60) +
-                           ",\"rss_kb\":" + std::to_string(residentKilobytes()) + ",\"visits\":{";
-        for (std::size_t i = 0; i < visits_.size(); ++i) {
-            line +=
-                (i ? ",\"" : "\"") + visits_[i].screen + "\":" + std::to_string(visits_[i].count);
+        engine::JsonWriter json;
+        json.beginObject();
+        json.field("game_time_s", looks_ / kLooksPerSample * 60);
+        json.field("rss_kb", residentKilobytes());
+        json.key("visits");
+        json.beginObject();
+        for (const Visits& v : visits_) {
+            json.field(v.screen, v.count);
         }
-        line += "}}\n";
-        std::ofstream(path_, std::ios::app) << line;
+        json.endObject();
+        json.endObject();
+        std::ofstream(path_, std::ios::app) << json.str() << '\n';
     }
 
     struct Visits {

@@ -1,5 +1,6 @@
 #include "gameplay/AutoPlayer.h"
 
+#include "engine/base/JsonWriter.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -47,12 +48,16 @@ AutoPlayer::~AutoPlayer() {
 }
 
 std::string AutoPlayer::toJson(const RunResult& result) {
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  R"({"run":%d,"score":%d,"level":%d,"platforms":%d,"stars":%d,"end":"%s"})",
-                  result.run, result.score, result.level, result.platforms, result.stars,
-                  endName(result.end));
-    return line;
+    engine::JsonWriter json;
+    json.beginObject();
+    json.field("run", result.run);
+    json.field("score", result.score);
+    json.field("level", result.level);
+    json.field("platforms", result.platforms);
+    json.field("stars", result.stars);
+    json.field("end", endName(result.end));
+    json.endObject();
+    return json.str();
 }
 
 void AutoPlayer::start() {

@@ -1,23 +1,28 @@
 #include "engine/platform/FrameStats.h"
 
+#include "engine/base/JsonWriter.h"
 #include "engine/base/Log.h"
 
-#include <cstdio>
 #include <fstream>
+#include <string_view>
 #include <sys/resource.h>
 
 namespace engine {
 namespace {
 
-std::string number(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6g", v);
-    return text;
-}
+// Figures to six significant digits, as printf's "%.6g".
+constexpr int kDigits = 6;
 
-std::string summary(const DurationHistogram& h) {
-    return "{\"p50\":" + number(h.percentile(0.50)) + ",\"p99\":" + number(h.percentile(0.99)) +
-           ",\"max\":" + number(h.max()) + "}";
+void writeSummary(JsonWriter& json, std::string_view name, const DurationHistogram& h) {
+    json.key(name);
+    json.beginObject();
+    json.key("p50");
+    json.significant(h.percentile(0.50), kDigits);
+    json.key("p99");
+    json.significant(h.percentile(0.99), kDigits);
+    json.key("max");
+    json.significant(h.max(), kDigits);
+    json.endObject();
 }
 
 } // namespace
@@ -40,12 +45,20 @@ std::int64_t FrameStats::peakRssKilobytes() {
 }
 
 std::string FrameStats::toJson(double gameTime, double wallTime) const {
-    return "{\"frames\":" + std::to_string(frames_) +
-           ",\"drawn_frames\":" + std::to_string(draw_.count()) +
-           ",\"game_time_s\":" + number(gameTime) + ",\"wall_time_s\":" + number(wallTime) +
-           ",\"frame_ms\":" + summary(total_) + ",\"update_ms\":" + summary(update_) +
-           ",\"draw_ms\":" + summary(draw_) +
-           ",\"peak_rss_kb\":" + std::to_string(peakRssKilobytes()) + "}";
+    JsonWriter json;
+    json.beginObject();
+    json.field("frames", frames_);
+    json.field("drawn_frames", draw_.count());
+    json.key("game_time_s");
+    json.significant(gameTime, kDigits);
+    json.key("wall_time_s");
+    json.significant(wallTime, kDigits);
+    writeSummary(json, "frame_ms", total_);
+    writeSummary(json, "update_ms", update_);
+    writeSummary(json, "draw_ms", draw_);
+    json.field("peak_rss_kb", peakRssKilobytes());
+    json.endObject();
+    return json.str();
 }
 
 bool FrameStats::writeJson(const std::string& path, double gameTime, double wallTime) const {

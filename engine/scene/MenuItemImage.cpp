@@ -1,6 +1,6 @@
 #include "engine/scene/MenuItemImage.h"
 
-#include "engine/scene/JsonWriter.h"
+#include "engine/base/JsonWriter.h"
 
 namespace engine {
 

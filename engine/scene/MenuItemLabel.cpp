@@ -1,6 +1,6 @@
 #include "engine/scene/MenuItemLabel.h"
 
-#include "engine/scene/JsonWriter.h"
+#include "engine/base/JsonWriter.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/scene/SceneDump.h"
 
-#include "engine/scene/JsonWriter.h"
+#include "engine/base/JsonWriter.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TransitionFade.h"
 

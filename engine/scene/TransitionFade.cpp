@@ -2,7 +2,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/JsonWriter.h"
+#include "engine/base/JsonWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,70 +1,30 @@
 #include "services/kit/AnalyticsLog.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/JsonWriter.h"
 #include "engine/base/Log.h"
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 
 namespace kit {
-
-namespace {
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                std::array<char, 8> escaped{};
-                std::snprintf(escaped.data(), escaped.size(), "\\u%04x",
-                              static_cast<unsigned>(static_cast<unsigned char>(c)));
-                out += escaped.data();
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-    return out;
-}
-
-} // namespace
 
 AnalyticsLog::AnalyticsLog(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::string AnalyticsLog::jsonLine(double time, const std::string& event,
                                    const EventParameters& parameters) {
-    std::array<char, 32> seconds{};
-    std::snprintf(seconds.data(), seconds.size(), "%.3f", time);
-    std::string line = "{\"time\":" + std::string(seconds.data()) + ",\"event\":" + quoted(event) +
-                       ",\"parameters\":{";
-    bool first = true;
+    engine::JsonWriter json;
+    json.beginObject();
+    json.key("time");
+    json.fixed(time, 3); // milliseconds
+    json.field("event", event);
+    json.key("parameters");
+    json.beginObject();
     for (const auto& [key, value] : parameters) {
-        if (!first) {
-            line += ',';
-        }
-        first = false;
-        line += quoted(key) + ':' + quoted(value);
+        json.field(key, value);
     }
-    line += "}}";
-    return line;
+    json.endObject();
+    json.endObject();
+    return json.str();
 }
 
 void AnalyticsLog::append(const std::string& event, const EventParameters& parameters) {

@@ -1,5 +1,6 @@
-#include "engine/scene/JsonWriter.h"
+#include "engine/base/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -86,19 +87,17 @@ void JsonWriter::value(double number) {
         out_ += '0';
         return;
     }
-    // Four decimals are finer than any design point or degree anyone reads.
-    double rounded = std::round(number * 10000.0) / 10000.0;
+    // Four decimals are finer than any design point or degree anyone reads. A number too large
+    // to have decimals left is written as it is (scaled, it would overflow).
+    constexpr double kWithDecimals = 1.0e15;
+    double rounded =
+        std::abs(number) < kWithDecimals ? std::round(number * 10000.0) / 10000.0 : number;
     if (rounded == 0.0) {
         rounded = 0.0; // no "-0"
     }
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded);
     out_.append(buffer, result.ptr);
-}
-
-void JsonWriter::value(int number) {
-    separate();
-    out_ += std::to_string(number);
 }
 
 void JsonWriter::value(bool flag) {
@@ -109,6 +108,26 @@ void JsonWriter::value(bool flag) {
 void JsonWriter::valueNull() {
     separate();
     out_ += "null";
+}
+
+void JsonWriter::fixed(double number, int decimals) {
+    printed(number, "%.*f", decimals);
+}
+
+void JsonWriter::significant(double number, int digits) {
+    printed(number, "%.*g", digits);
+}
+
+void JsonWriter::printed(double number, const char* format, int precision) {
+    separate();
+    if (!std::isfinite(number)) {
+        out_ += '0';
+        return;
+    }
+    // Room for the largest double in full with any precision anyone asks of a figure.
+    char buffer[400];
+    const int length = std::snprintf(buffer, sizeof buffer, format, precision, number);
+    out_.append(buffer, static_cast<std::size_t>(std::clamp(length, 0, int{sizeof buffer} - 1)));
 }
 
 } // namespace engine
