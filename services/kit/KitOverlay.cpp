@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -71,6 +72,27 @@ engine::Menu* closeMenu(engine::MenuCallback onPress) {
     auto* menu = engine::Menu::create(button);
     menu->bindKey(engine::KeyCode::Escape, button);
     return menu;
+}
+
+// Whether a visible button in the tree (the overlay's own left out) overlaps the area.
+bool controlUnder(const engine::Node* node, const engine::Node* skip, const engine::Rect& area) {
+    if (node == skip || !node->isVisible()) {
+        return false;
+    }
+    if (dynamic_cast<const engine::MenuItem*>(node) != nullptr) {
+        const engine::Rect box = node->getWorldBoundingBox();
+        const float overlapX =
+            std::min(box.getMaxX(), area.getMaxX()) - std::max(box.getMinX(), area.getMinX());
+        const float overlapY =
+            std::min(box.getMaxY(), area.getMaxY()) - std::max(box.getMinY(), area.getMinY());
+        if (overlapX > 0.0f && overlapY > 0.0f) {
+            return true;
+        }
+    }
+    const auto& children = node->getChildren();
+    return std::any_of(children.begin(), children.end(), [skip, &area](const auto& child) {
+        return controlUnder(child.get(), skip, area);
+    });
 }
 
 } // namespace
@@ -153,6 +175,20 @@ void KitOverlay::onExit() {
     followRunningScene();
 }
 
+bool KitOverlay::bannerCoversAControl() const {
+    const engine::Node* scene = getParent();
+    return banner_ != nullptr && scene != nullptr &&
+           controlUnder(scene, this, banner_->getWorldBoundingBox());
+}
+
+void KitOverlay::visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld,
+                       engine::Color4B parentDisplayed) {
+    if (banner_ != nullptr) {
+        banner_->setVisible(!bannerCoversAControl());
+    }
+    engine::Node::visit(renderer, parentToWorld, parentDisplayed);
+}
+
 void KitOverlay::showBanner(const std::string& placement) {
     attach();
     if (banner_ != nullptr) {
@@ -160,7 +196,7 @@ void KitOverlay::showBanner(const std::string& placement) {
     }
     const engine::Vec2 origin = visibleOrigin();
     const float width = visibleSize().width;
-    auto* band = engine::LayerColor::create({24, 22, 36, 235}, width, kBannerHeight);
+    auto* band = engine::LayerColor::create({24, 22, 36, 255}, width, kBannerHeight);
     band->setName("kit.banner");
     band->setPosition(origin);
     band->addChild(text("AD  " + placement + "  (offline stand-in)", kBodyFont, 28, {200, 200, 215},

@@ -3,7 +3,10 @@
 // with its countdown, the leaderboard panel) and the achievement toast. It is a node that lives in
 // the running scene at a very high z and moves itself into the next scene when its scene leaves,
 // keeping its timers. While a modal card is up it swallows every touch and key, so the game
-// underneath takes no input; its own close button (also Escape) closes the card. Frame thread only.
+// underneath takes no input; its own close button (also Escape) closes the card. The banner never
+// hides a control: it stands aside (is not drawn) while any button of the scene lies under it,
+// which keeps it off the Settings and gallery screens, whose bottom rows it would cover, and
+// away for the moment a sliding button passes through it. Frame thread only.
 // Depends on the engine scene graph (Node, LayerColor, Label, Menu, MenuItem) and the Director.
 #pragma once
 
@@ -58,12 +61,16 @@ public:
     void onEnter() override;
     void onExitTransitionDidStart() override;
     void onExit() override;
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld,
+               engine::Color4B parentDisplayed) override;
 
 protected:
     KitOverlay() = default;
 
 private:
     void followRunningScene();
+    // Whether a button of the scene around the overlay lies under the banner band.
+    bool bannerCoversAControl() const;
     void openModal(const std::string& name, const std::string& title, const std::string& body);
     void closeModal();
     void tickVideo(int secondsLeft);

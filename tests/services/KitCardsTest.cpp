@@ -8,27 +8,20 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "services/kit/KitOverlay.h"
+#include "support/PngImage.h"
 #include "support/TempDir.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-    bool operator<(const Rgb& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
-};
 
 double channel(int value) {
     const double c = value / 255.0;
@@ -45,60 +38,34 @@ double contrast(Rgb a, Rgb b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// A screenshot read back from its PNG, addressed in design points (the frame is the design size).
-class Screenshot {
-public:
-    explicit Screenshot(const std::string& png) {
-        SDL_Surface* loaded = IMG_Load(png.c_str());
-        if (loaded != nullptr) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
+// The contrast of a line of text on a screenshot of the design size: the card's color is the
+// commonest pixel in the text's box, the text's own is the pixel that stands out most from it (the
+// middle of a stroke).
+double textContrast(const PngImage& shot, const engine::Rect& box) {
+    std::map<Rgb, int> counts;
+    std::vector<Rgb> pixels;
+    const int x0 = std::max(0, static_cast<int>(std::ceil(box.getMinX())));
+    const int x1 = std::min(shot.width() - 1, static_cast<int>(box.getMaxX()));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(box.getMinY())));
+    const int y1 = std::min(shot.height() - 1, static_cast<int>(box.getMaxY()));
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            pixels.push_back(shot.pixelAtDesign(x, y));
+            ++counts[pixels.back()];
         }
     }
-    ~Screenshot() { SDL_FreeSurface(surface_); }
-    Screenshot(const Screenshot&) = delete;
-    Screenshot& operator=(const Screenshot&) = delete;
-
-    bool ok() const { return surface_ != nullptr; }
-
-    Rgb at(int x, int designY) const {
-        const int y = surface_->h - 1 - designY;
-        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
-        const Uint8* p = row + x * 4;
-        return {p[0], p[1], p[2]};
+    if (pixels.empty()) {
+        return 0.0;
     }
-
-    // The contrast of a line of text: the card's color is the commonest pixel in the text's box,
-    // the text's own is the pixel that stands out most from it (the middle of a stroke).
-    double textContrast(const engine::Rect& box) const {
-        std::map<Rgb, int> counts;
-        std::vector<Rgb> pixels;
-        const int x0 = std::max(0, static_cast<int>(std::ceil(box.getMinX())));
-        const int x1 = std::min(surface_->w - 1, static_cast<int>(box.getMaxX()));
-        const int y0 = std::max(0, static_cast<int>(std::ceil(box.getMinY())));
-        const int y1 = std::min(surface_->h - 1, static_cast<int>(box.getMaxY()));
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                pixels.push_back(at(x, y));
-                ++counts[pixels.back()];
-            }
-        }
-        if (pixels.empty()) {
-            return 0.0;
-        }
-        const Rgb card = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                             return a.second < b.second;
-                         })->first;
-        double best = 1.0;
-        for (const Rgb p : pixels) {
-            best = std::max(best, contrast(p, card));
-        }
-        return best;
+    const Rgb card = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                         return a.second < b.second;
+                     })->first;
+    double best = 1.0;
+    for (const Rgb p : pixels) {
+        best = std::max(best, contrast(p, card));
     }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-};
+    return best;
+}
 
 void collectLabels(engine::Node* node, std::vector<engine::Label*>& out) {
     if (!node->isVisible()) {
@@ -155,15 +122,15 @@ protected:
         director()->mainLoop(0.1, false);
         const std::string png = folder.file(cardName + ".png");
         ASSERT_TRUE(director()->drawFrameTo(png));
-        const Screenshot shot(png);
-        ASSERT_TRUE(shot.ok());
+        const std::optional<PngImage> shot = PngImage::load(png);
+        ASSERT_TRUE(shot);
         engine::Node* card = overlay->getChildByName(cardName);
         ASSERT_NE(card, nullptr) << cardName;
         std::vector<engine::Label*> labels;
         collectLabels(card, labels);
         EXPECT_EQ(static_cast<int>(labels.size()), expectedLines) << cardName;
         for (engine::Label* label : labels) {
-            const double ratio = shot.textContrast(label->getWorldBoundingBox());
+            const double ratio = textContrast(*shot, label->getWorldBoundingBox());
             EXPECT_GE(ratio, 4.5) << cardName << ": \"" << label->getString() << "\"";
         }
     }
