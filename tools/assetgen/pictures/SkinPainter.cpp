@@ -813,12 +813,17 @@ Canvas SkinPainter::paint() const {
 Canvas SkinPainter::paintAt(double gridScale) const {
     Canvas canvas(kSkinSize, kSkinSize);
     cairo_t* cr = canvas.cr();
-    // Parts are laid out on a 64-point grid with the soles at y 62.4; that grid is enlarged
-    // and placed so the soles rest 23 points below the picture's centre, which is where the
-    // game puts the top of the platform the player lands on.
+    // The grid is enlarged and placed so the soles rest 23 points below the picture's centre,
+    // which is where the game puts the top of the platform the player lands on.
     cairo_translate(cr, kSkinSize / 2.0, kSkinSize / 2.0 + kSoleBelowCentre);
     cairo_scale(cr, gridScale, gridScale);
-    cairo_translate(cr, -32.0, -62.4);
+    draw(cr);
+    return canvas;
+}
+
+void SkinPainter::draw(cairo_t* cr) const {
+    cairo_save(cr);
+    cairo_translate(cr, -kSoleX, -kSoleY);
     wingsAndFins(cr);
     ears(cr);
     headwearBehind(cr);
@@ -834,7 +839,7 @@ Canvas SkinPainter::paintAt(double gridScale) const {
     mouth(cr);
     neckwear(cr);
     headwearFront(cr);
-    return canvas;
+    cairo_restore(cr);
 }
 
 } // namespace assetgen

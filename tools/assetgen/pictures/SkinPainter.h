@@ -15,6 +15,9 @@ inline constexpr int kSkinSize = 128;
 inline constexpr double kSoleBelowCentre = 23.0;
 inline constexpr double kGridScale = 1.55;
 inline constexpr double kSmallestGridScale = 1.2;
+// Parts are laid out on a 64-point grid with the soles at (32, 62.4).
+inline constexpr double kSoleX = 32.0;
+inline constexpr double kSoleY = 62.4;
 
 class SkinPainter {
 public:
@@ -29,6 +32,9 @@ public:
 
     explicit SkinPainter(const SkinDesign& design);
     Canvas paint() const;
+    // Draws the skin with its soles at the origin, one grid point per unit: a caller scales and
+    // places it in any picture.
+    void draw(cairo_t* cr) const;
 
 private:
     Canvas paintAt(double gridScale) const;

@@ -1,7 +1,9 @@
 // Draws every picture of the game into ASSET_DIR under the names the game loads, then the
-// contact sheet preview.png. Deterministic: no clock, no randomness, so two runs write
-// identical files. Needs the display font (ASSET_DIR/eurof35.ttf) for the sheet's labels.
+// contact sheet preview.png, then the desktop icons into ICON_DIR as zundra-SIZE.png.
+// Deterministic: no clock, no randomness, so two runs write identical files. Needs the display
+// font (ASSET_DIR/eurof35.ttf) for the sheet's labels.
 // Depends on Cairo and FreeType.
+#include "AppIcon.h"
 #include "Canvas.h"
 #include "ColorSymbols.h"
 #include "ContactSheet.h"
@@ -77,8 +79,8 @@ std::vector<Picture> drawPictures() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: assetgen_pictures ASSET_DIR\n";
+    if (argc != 3) {
+        std::cerr << "usage: assetgen_pictures ASSET_DIR ICON_DIR\n";
         return 2;
     }
     try {
@@ -103,6 +105,12 @@ int main(int argc, char** argv) {
         }
         std::cout << "wrote " << pictures.size() + skins.size() + 1 << " pictures to "
                   << out.string() << '\n';
+        const fs::path icons = argv[2];
+        fs::create_directories(icons);
+        for (const int size : kAppIconSizes) {
+            drawAppIcon(size).writePng(icons / ("zundra-" + std::to_string(size) + ".png"));
+        }
+        std::cout << "wrote " << kAppIconSizes.size() << " icons to " << icons.string() << '\n';
     } catch (const std::exception& error) {
         std::cerr << "assetgen_pictures: " << error.what() << '\n';
         return 1;
