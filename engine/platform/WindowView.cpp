@@ -2,10 +2,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/NativeWindowSize.h"
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <string>
 
 namespace engine {
 namespace {
@@ -95,12 +97,46 @@ bool WindowView::isFullscreen() const {
 void WindowView::toggleFullscreen() {
     SDL_SetWindowFullscreen(getWindow(),
                             isFullscreen() ? 0u : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    matchRealSize(kWindowManagerPatience);
+}
+
+bool WindowView::sizeIsReal() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(getWindow(), &w, &h);
+    return nativeWindowSize(getWindow()) == Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+void WindowView::matchRealSize(std::chrono::milliseconds patience) {
+    // A window manager that grants the change resizes the window within a few frames.
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!sizeIsReal() && std::chrono::steady_clock::now() < deadline) {
+        SDL_Delay(5);
+        SDL_PumpEvents();
+    }
+    if (sizeIsReal()) {
+        return;
+    }
+    const Size real = nativeWindowSize(getWindow());
+    const std::string size = std::to_string(static_cast<int>(real.width)) + "x" +
+                             std::to_string(static_cast<int>(real.height));
+    if (isFullscreen()) {
+        SDL_SetWindowFullscreen(getWindow(), 0);
+        Log::info("platform", "the window manager keeps the window at " + size +
+                                  ": full screen is not available here");
+    }
+    // SDL reads the window's real size back when asked for the size it already has.
+    SDL_SetWindowSize(getWindow(), static_cast<int>(real.width), static_cast<int>(real.height));
 }
 
 void WindowView::onEvent(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
         event.key.keysym.scancode == SDL_SCANCODE_F11) {
         toggleFullscreen();
+    } else if (event.type == SDL_WINDOWEVENT &&
+               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !isFullscreen() &&
+               !sizeIsReal()) {
+        matchRealSize(std::chrono::milliseconds(0));
     }
 }
 

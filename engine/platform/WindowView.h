@@ -1,5 +1,7 @@
 // WindowView: the game in a resizable desktop window: high-DPI, a vsync'd GPU renderer (software
-// where there is none), F11 toggles full screen (the desktop's resolution, no mode switch).
+// where there is none), F11 toggles full screen (the desktop's resolution, no mode switch). After
+// every toggle and resize the window's real size is read back: where the window manager refuses
+// full screen (or there is none), the game stays in its window and draws for the window it has.
 // create() gives the view to the running Application, which owns it; make() hands it to the
 // caller. Main thread only. Depends on SDL2, engine/render and Application.
 #pragma once
@@ -7,6 +9,7 @@
 #include "engine/platform/GLContextAttrs.h"
 #include "engine/platform/SdlView.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -32,6 +35,14 @@ protected:
 
 private:
     struct Token {};
+    // How long a full-screen toggle waits for the window manager to act on it.
+    static constexpr std::chrono::milliseconds kWindowManagerPatience{400};
+
+    // Whether SDL's idea of the window's size is the windowing system's.
+    bool sizeIsReal() const;
+    // Waits up to `patience` for the two to agree; then makes SDL take the real size (leaving
+    // a full screen that was refused).
+    void matchRealSize(std::chrono::milliseconds patience);
 
 public:
     // Use create() or make(); the token keeps construction inside this class.

@@ -2,8 +2,9 @@
 // clicked and typed at through the X server with xdotool: the settings button is clicked, Escape
 // is typed to come back. The game's own screenshots of both screens are compared with those of a
 // headless run that gets the same input from its script: the same layout within a small tolerance
-// (the background's drifting stars and the frame timing of a real clock differ). Skips when Xvfb
-// or xdotool is missing.
+// (the background's drifting stars and the frame timing of a real clock differ). And F11 where no
+// window manager grants full screen: the game keeps drawing for the window it has. Skips when
+// Xvfb or xdotool is missing.
 #ifdef ZUNDRA_EXE
 
 #include <SDL.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -261,45 +263,58 @@ protected:
         return status == 0;
     }
 
+    // An X server of its own on a free display, without a window manager; its display name, or
+    // empty when it did not start.
+    std::string startXServer() {
+        // Xvfb picks a free display and writes its number to the pipe.
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            return {};
+        }
+        server_ = std::make_unique<Child>(
+            std::vector<std::string>{*xvfb_, "-displayfd", std::to_string(pipeFds[1]), "-screen",
+                                     "0", "800x1000x24", "-nolisten", "tcp"},
+            std::vector<std::string>{}, file("xvfb.txt"));
+        ::close(pipeFds[1]);
+        std::string number;
+        char c = 0;
+        while (server_->started() && ::read(pipeFds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        ::close(pipeFds[0]);
+        return number.empty() ? std::string() : ":" + number;
+    }
+
+    // The id of the first visible window of the process, or empty after 20 s without one.
+    std::string findWindow(pid_t pid, const std::string& display) const {
+        const auto deadline = Clock::now() + 20s;
+        while (Clock::now() < deadline) {
+            std::string found;
+            if (xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}, display,
+                        &found)) {
+                return found.substr(0, found.find('\n'));
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+
     std::optional<std::string> xdotool_;
     std::optional<std::string> xvfb_;
     fs::path dir_;
+    std::unique_ptr<Child> server_;
 };
 
 TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRendererShows) {
-    // Xvfb picks a free display and writes its number to the pipe.
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    Child server({*xvfb_, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "800x1000x24",
-                  "-nolisten", "tcp"},
-                 {}, file("xvfb.txt"));
-    ::close(pipeFds[1]);
-    ASSERT_TRUE(server.started());
-    std::string number;
-    char c = 0;
-    while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    ::close(pipeFds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    const std::string display = ":" + number;
+    const std::string display = startXServer();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
     const std::vector<std::string> windowEnv = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
                                                 "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"};
     Child player(game("window", false), windowEnv, file("window-log.txt"));
     ASSERT_TRUE(player.started());
 
-    std::string windowId;
-    const auto deadline = Clock::now() + 20s;
-    while (windowId.empty() && Clock::now() < deadline) {
-        std::string found;
-        if (xdotool({"search", "--onlyvisible", "--pid", std::to_string(player.pid())}, display,
-                    &found)) {
-            windowId = found.substr(0, found.find('\n'));
-        } else {
-            std::this_thread::sleep_for(50ms);
-        }
-    }
+    const std::string windowId = findWindow(player.pid(), display);
     ASSERT_FALSE(windowId.empty()) << "no window appeared";
     const auto shown = Clock::now();
 
@@ -339,6 +354,50 @@ TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRenderer
     const double apart = differentBlocks(*settings, *home);
     std::printf("settings against home: %.1f %% of the blocks differ\n", apart * 100.0);
     EXPECT_GT(apart, 0.2);
+}
+
+// With no window manager to grant it (as under Xvfb, or a manager that refuses), F11 leaves the
+// window as it was: the game must go on drawing for that window, not for the full screen SDL
+// assumed it got, and a second F11 must leave it as right as the first.
+TEST_F(RealWindowTest, F11WhereFullScreenIsRefusedKeepsDrawingForTheWindow) {
+    const std::string display = startXServer();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const std::string path = file("f11.txt");
+    {
+        std::ofstream out(path);
+        out << "4 screenshot " << file("before.png") << "\n8 screenshot " << file("once.png")
+            << "\n12 screenshot " << file("twice.png") << "\n13 quit\n";
+    }
+    Child player({ZUNDRA_EXE, "--data-dir", file("f11-data"), "--seed", "1700000000", "--window",
+                  std::to_string(kWidth) + "x" + std::to_string(kHeight), "--input", path, "--log"},
+                 {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                  "ALSOFT_DRIVERS=null"},
+                 file("f11-log.txt"));
+    ASSERT_TRUE(player.started());
+    ASSERT_FALSE(findWindow(player.pid(), display).empty()) << "no window appeared";
+    const auto shown = Clock::now();
+    for (const auto at : {5s, 9s}) {
+        std::this_thread::sleep_until(shown + at);
+        ASSERT_TRUE(xdotool({"key", "F11"}, display));
+    }
+    ASSERT_EQ(player.wait(30s), 0) << "the windowed game did not end on its script";
+
+    const auto before = loadPng(file("before.png"));
+    ASSERT_TRUE(before);
+    for (const char* shot : {"once.png", "twice.png"}) {
+        SCOPED_TRACE(shot);
+        const auto after = loadPng(file(shot));
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->width, kWidth);
+        EXPECT_EQ(after->height, kHeight);
+        if (after->width == before->width && after->height == before->height) {
+            EXPECT_LT(differentBlocks(*before, *after), kMaxDifferentBlocks);
+        }
+    }
+    std::ifstream log(file("f11-log.txt"));
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("full screen is not available here"), std::string::npos);
 }
 
 } // namespace
