@@ -2,6 +2,7 @@
 // exists and loads the way the engine loads it (PNG through SDL_image, MP3 through libmpg123,
 // fonts through SDL_ttf), the names used in the game's sources are all present, the geometry
 // the game's layout relies on holds, the music loops seamlessly and assets/ stays small.
+#include "app/GameAssets.h"
 #include "support/AssetNames.h"
 
 #include <SDL.h>
@@ -26,22 +27,6 @@ namespace {
 
 const fs::path kAssets = ZUNDRA_ASSET_DIR;
 constexpr int kSkinCount = 39;
-
-const std::vector<std::string> kPictures = {
-    "whitepixel.png",    "bg-overlay-0.png",  "player.png",
-    "platform.png",      "platform-glow.png", "dotted-line.png",
-    "spark.png",         "ingame-star.png",   "icon-star.png",
-    "top-shade.png",     "arrow90x90.png",    "selector.png",
-    "btn-unlocker.png",  "btn-main.png",      "btn-start.png",
-    "btn-retry.png",     "btn-video.png",     "btn-rank.png",
-    "btn-shop.png",      "btn-like.png",      "btn-settings.png",
-    "btn-moregames.png", "btn-share.png",     "btn-home.png",
-    "btn-sound.png",     "btn-music.png",     "btn-cancel-small.png",
-    "btn-ok-small.png",
-};
-const std::vector<std::string> kSounds = {"thump.mp3",  "tsk.mp3",    "clap.mp3",
-                                          "bling1.mp3", "chiang.mp3", "bgm-1.mp3"};
-const std::vector<std::string> kFonts = {"eurof35.ttf", "fonts/arial.ttf"};
 
 std::string skinFile(int i) {
     return "player-" + std::to_string(i) + ".png";
@@ -183,11 +168,10 @@ protected:
 };
 
 TEST_F(AssetFiles, EveryPictureLoadsAsPngWithAlpha) {
-    std::vector<std::string> all = kPictures;
-    for (int i = 0; i < kSkinCount; ++i) {
-        all.push_back(skinFile(i));
-    }
-    for (const auto& file : all) {
+    for (const auto& file : GameAssets::files()) {
+        if (!file.ends_with(".png")) {
+            continue;
+        }
         SCOPED_TRACE(file);
         Surface raw(IMG_Load((kAssets / file).c_str()));
         ASSERT_TRUE(raw) << IMG_GetError();
