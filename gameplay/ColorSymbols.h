@@ -1,6 +1,6 @@
 // The colour-blind assist: with its switch on (DataManager's symbolsOn, set in Settings), every
 // colour the player must tell apart also shows the shape of that colour, a ring for colour 1, a
-// triangle for 2, a cross for 3 and a square for 4: on the colour buttons, on the platforms and
+// plus for 2, a cross for 3 and a triangle for 4: on the colour buttons, on the platforms and
 // on a badge the character wears in its colour. With the switch off nothing is added, so the game
 // looks and plays exactly as without the assist. The symbols only add nodes; no rule reads them.
 // Depends on the engine scene graph and DataManager.

@@ -1,6 +1,8 @@
 // Whole-game scenarios through the executable: the built-in player's reports and their exact
 // repetition at other frame rates, and runs driven by input scripts, read back from scene dumps.
+// Each scenario plays with the colour symbols off and on: they must change none of it.
 #include "GameProcess.h"
+#include "SymbolSwitch.h"
 #include "support/Json.h"
 
 #include <algorithm>
@@ -64,10 +66,52 @@ std::string twoDigits(const char* prefix, int number) {
     return text;
 }
 
-TEST(RunScenario, TheBuiltInPlayerReportsEveryRunTheSameAtAnyFrameRate) {
+bool isSymbolNode(const Json& node) {
+    return node["name"].text == "symbol" || node["name"].text == "badge";
+}
+
+// Equal trees once the colour symbols' own nodes are taken out of `withSymbols`.
+bool sameButForSymbols(const Json& plain, const Json& withSymbols) {
+    if (plain.type != withSymbols.type || plain.boolean != withSymbols.boolean ||
+        plain.number != withSymbols.number || plain.text != withSymbols.text ||
+        plain.fields.size() != withSymbols.fields.size()) {
+        return false;
+    }
+    std::vector<const Json*> items;
+    for (const Json& item : withSymbols.items) {
+        if (!isSymbolNode(item)) {
+            items.push_back(&item);
+        }
+    }
+    if (items.size() != plain.items.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!sameButForSymbols(plain.items[i], *items[i])) {
+            return false;
+        }
+    }
+    for (const auto& [key, value] : plain.fields) {
+        const auto other = withSymbols.fields.find(key);
+        if (other == withSymbols.fields.end() || !sameButForSymbols(value, other->second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class RunScenario : public ::testing::TestWithParam<bool> {
+protected:
+    ProcessResult launch(const std::vector<std::string>& args, const TempFolder& folder) const {
+        saveSymbolSwitch(folder, GetParam());
+        return runGame(args, folder);
+    }
+};
+
+TEST_P(RunScenario, TheBuiltInPlayerReportsEveryRunTheSameAtAnyFrameRate) {
     const std::vector<std::string> play = {"--seed", "3", "--autoplay=0.97", "--runs", "12"};
     TempFolder steady;
-    const ProcessResult first = runGame(play, steady);
+    const ProcessResult first = launch(play, steady);
     ASSERT_EQ(first.status, 0) << first.log;
     const std::vector<std::string> lines = first.outLines(kReport);
     ASSERT_EQ(lines.size(), 12u) << first.out;
@@ -84,23 +128,23 @@ TEST(RunScenario, TheBuiltInPlayerReportsEveryRunTheSameAtAnyFrameRate) {
     std::vector<std::string> jittered = play;
     jittered.insert(jittered.end(), {"--jitter", "0.012"});
     TempFolder shaky;
-    const ProcessResult second = runGame(jittered, shaky);
+    const ProcessResult second = launch(jittered, shaky);
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.outLines(kReport), lines);
 
     std::vector<std::string> slow = play;
     slow.insert(slow.end(), {"--fixed-dt", "0.0333333"});
     TempFolder slowFolder;
-    EXPECT_EQ(runGame(slow, slowFolder).outLines(kReport), lines);
+    EXPECT_EQ(launch(slow, slowFolder).outLines(kReport), lines);
 }
 
-TEST(RunScenario, TheStartButtonBeginsARunOnALowPlatformThenAlternates) {
+TEST_P(RunScenario, TheStartButtonBeginsARunOnALowPlatformThenAlternates) {
     TempFolder folder;
     const std::string dump = folder.file("run.json");
     const std::string script = writeScript(
         folder, "start.txt", std::string("2.0 ") + kStartTap + "\n6.05 dump " + dump + "\n");
     const ProcessResult result =
-        runGame({"--seed", "5", "--input", script, "--seconds", "6.1"}, folder);
+        launch({"--seed", "5", "--input", script, "--seconds", "6.1"}, folder);
     ASSERT_EQ(result.status, 0) << result.log;
     const Json tree = Json::parseFile(dump);
     const Json& layer = gameLayer(tree);
@@ -134,13 +178,13 @@ TEST(RunScenario, TheStartButtonBeginsARunOnALowPlatformThenAlternates) {
     EXPECT_EQ(labels[1], "");
 }
 
-TEST(RunScenario, ColorKeysOnTheStartScreenChangeNothing) {
+TEST_P(RunScenario, ColorKeysOnTheStartScreenChangeNothing) {
     TempFolder folder;
     const std::string dump = folder.file("start.json");
     const std::string script =
         writeScript(folder, "keys.txt", "2.0 key k\n2.1 key j\n2.2 key 3\n2.5 dump " + dump + "\n");
     const ProcessResult result =
-        runGame({"--seed", "5", "--input", script, "--seconds", "2.6"}, folder);
+        launch({"--seed", "5", "--input", script, "--seconds", "2.6"}, folder);
     ASSERT_EQ(result.status, 0) << result.log;
     const Json tree = Json::parseFile(dump);
     const Json& layer = gameLayer(tree);
@@ -161,7 +205,7 @@ TEST(RunScenario, ColorKeysOnTheStartScreenChangeNothing) {
 
 // Keyboard players roll from one key to the next: each key and each click is a press of its
 // own. And a button slid below the visible area is not there to press mid-run.
-TEST(RunScenario, OverlappingKeysAndClicksAllCountAndOffScreenButtonsDoNothing) {
+TEST_P(RunScenario, OverlappingKeysAndClicksAllCountAndOffScreenButtonsDoNothing) {
     TempFolder folder;
     const std::string keys = folder.file("keys.json");
     const std::string click = folder.file("click.json");
@@ -172,7 +216,7 @@ TEST(RunScenario, OverlappingKeysAndClicksAllCountAndOffScreenButtonsDoNothing) 
             "3.3 dump " + keys + "\n3.4 down 240 418\n3.5 dump " + click +
             "\n3.6 up 240 418\n3.6 keyup k\n3.7 tap 235 -320\n4.6 dump " + later + "\n");
     const ProcessResult result =
-        runGame({"--seed", "5", "--input", script, "--seconds", "4.7"}, folder);
+        launch({"--seed", "5", "--input", script, "--seconds", "4.7"}, folder);
     ASSERT_EQ(result.status, 0) << result.log;
     const Json afterKeys = Json::parseFile(keys);
     const Json* player = namedChild(gameLayer(afterKeys), "player");
@@ -187,14 +231,14 @@ TEST(RunScenario, OverlappingKeysAndClicksAllCountAndOffScreenButtonsDoNothing) 
         << "the shop button below the screen opened the gallery";
 }
 
-TEST(RunScenario, AnUnplayedRunEndsWithItsResultAndTheBestScoreLastsToTheNextLaunch) {
+TEST_P(RunScenario, AnUnplayedRunEndsWithItsResultAndTheBestScoreLastsToTheNextLaunch) {
     TempFolder folder;
     const std::string dump = folder.file("over.json");
     const std::string script = writeScript(
         folder, "over.txt", std::string("2.0 ") + kStartTap + "\n39 dump " + dump + "\n");
     const std::vector<std::string> args = {"--seed", "8", "--input", script, "--seconds", "39.1"};
 
-    ASSERT_EQ(runGame(args, folder).status, 0);
+    ASSERT_EQ(launch(args, folder).status, 0);
     const Json tree = Json::parseFile(dump);
     const Json& layer = gameLayer(tree);
     const std::vector<std::string> labels = topLabels(layer);
@@ -212,13 +256,48 @@ TEST(RunScenario, AnUnplayedRunEndsWithItsResultAndTheBestScoreLastsToTheNextLau
     EXPECT_FALSE((*player)["visible"].boolean);
 
     // The same seed and taps play the same run again: equal to the best is no new best.
-    ASSERT_EQ(runGame(args, folder).status, 0);
+    ASSERT_EQ(launch(args, folder).status, 0);
     const Json replayed = Json::parseFile(dump);
     const std::vector<std::string> again = topLabels(gameLayer(replayed));
     ASSERT_GE(again.size(), 2u);
     EXPECT_EQ(again[0], labels[0]);
     EXPECT_EQ(again[1], twoDigits("best score\n", score));
 }
+
+// The symbols are drawn, never read: the built-in player plays the same runs with them, and every
+// scene dump is the same once their own nodes are left out.
+TEST(SymbolsScenario, TheSymbolsAddTheirOwnNodesAndChangeNothingElse) {
+    const std::vector<double> times = {1.5, 6.0, 12.0, 25.0};
+    std::vector<ProcessResult> results;
+    std::vector<std::vector<Json>> dumps;
+    for (bool on : {false, true}) {
+        TempFolder folder;
+        saveSymbolSwitch(folder, on);
+        std::string lines;
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            lines += std::to_string(times[i]) + " dump " + folder.file(std::to_string(i)) + "\n";
+        }
+        const std::string script = writeScript(folder, "dumps.txt", lines);
+        results.push_back(
+            runGame({"--seed", "4", "--autoplay=0.97", "--runs", "3", "--input", script}, folder));
+        ASSERT_EQ(results.back().status, 0) << results.back().log;
+        dumps.emplace_back();
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            dumps.back().push_back(Json::parseFile(folder.file(std::to_string(i))));
+        }
+    }
+    ASSERT_EQ(results[0].outLines(kReport).size(), 3u);
+    EXPECT_EQ(results[1].outLines(kReport), results[0].outLines(kReport));
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        SCOPED_TRACE(times[i]);
+        EXPECT_TRUE(dumps[0][i].find(isSymbolNode).empty());
+        EXPECT_FALSE(dumps[1][i].find(isSymbolNode).empty());
+        EXPECT_TRUE(sameButForSymbols(dumps[0][i], dumps[1][i]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, RunScenario, ::testing::Bool(),
+                         [](const auto& param) { return std::string(param.param ? "On" : "Off"); });
 
 #else
 

@@ -1,6 +1,7 @@
 // The start screen as a player first sees it: the app fades in, hands over to the Game scene, and
 // 2 s after launch the scene graph holds the layout of the start screen.
 #include "GameProcess.h"
+#include "SymbolSwitch.h"
 #include "support/Json.h"
 
 #include <functional>
@@ -26,9 +27,11 @@ std::vector<int> colorOf(const Json& node) {
     return color;
 }
 
-class StartScreenScenarioTest : public ::testing::Test {
+// The same start screen with the colour symbols off and on.
+class StartScreenScenarioTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        saveSymbolSwitch(folder, GetParam());
         const std::string dump = folder.file("start.json");
         const std::string script =
             writeScript(folder, "start.txt", "2.0 dump " + dump + "\n2.0 quit\n");
@@ -49,13 +52,13 @@ protected:
     Json tree;
 };
 
-TEST_F(StartScreenScenarioTest, TheGameSceneRunsAloneAfterTheHandOver) {
+TEST_P(StartScreenScenarioTest, TheGameSceneRunsAloneAfterTheHandOver) {
     EXPECT_EQ(tree["kind"].str(), "Scene");
     ASSERT_EQ(tree["children"].items.size(), 2u); // the Game layer and the services overlay
     EXPECT_EQ(gameLayer()["kind"].str(), "Layer");
 }
 
-TEST_F(StartScreenScenarioTest, LabelsBackgroundAndPlayerSitWhereTheLayoutSays) {
+TEST_P(StartScreenScenarioTest, LabelsBackgroundAndPlayerSitWhereTheLayoutSays) {
     const Json* title = only([](const Json& n) { return n["text"].str() == "ZUNDRA"; });
     const Json* best = only([](const Json& n) { return n["text"].str() == "hiscore\n00"; });
     ASSERT_TRUE(title && best);
@@ -91,7 +94,7 @@ TEST_F(StartScreenScenarioTest, LabelsBackgroundAndPlayerSitWhereTheLayoutSays) 
     }
 }
 
-TEST_F(StartScreenScenarioTest, EveryButtonHasItsPictureTintAndPlace) {
+TEST_P(StartScreenScenarioTest, EveryButtonHasItsPictureTintAndPlace) {
     // World positions: the menu sits at the visible origin + (0, 50).
     const std::vector<Expected> buttons = {
         {"btn-start.png", 320, 338, {208, 200, 177}},
@@ -141,6 +144,9 @@ TEST_F(StartScreenScenarioTest, EveryButtonHasItsPictureTintAndPlace) {
     ASSERT_TRUE(start);
     EXPECT_EQ((*start)["actions"].integer(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Symbols, StartScreenScenarioTest, ::testing::Bool(),
+                         [](const auto& param) { return std::string(param.param ? "On" : "Off"); });
 
 // Launch: 0.5 s fade into the black Interim scene, 0.35 s of black, a 0.5 s fade into the Game.
 TEST(LaunchScenarioTest, FadesInWaitsThenFadesIntoTheGame) {

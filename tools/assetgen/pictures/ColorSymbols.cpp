@@ -5,19 +5,18 @@
 namespace assetgen {
 namespace {
 
-// Shapes in a unit square from -0.5 to 0.5 (y down), sized by eye rather than by box: a square
-// as wide as the ring looks larger, a triangle as tall looks smaller.
+// Shapes in a unit square from -0.5 to 0.5 (y down), all of one stroke width and sized by eye:
+// the cross's arms a little shorter than the plus's, which look longer when upright.
 void shapePath(cairo_t* cr, int colorIndex) {
     switch (colorIndex) {
     case 1:
         circle(cr, 0.0, 0.0, 0.42);
         break;
     case 2:
-        // Halfway between centred by its box and by its centroid: it looks centred.
-        cairo_move_to(cr, 0.0, -0.48);
-        cairo_line_to(cr, 0.49, 0.36);
-        cairo_line_to(cr, -0.49, 0.36);
-        cairo_close_path(cr);
+        cairo_move_to(cr, 0.0, -0.4);
+        cairo_line_to(cr, 0.0, 0.4);
+        cairo_move_to(cr, -0.4, 0.0);
+        cairo_line_to(cr, 0.4, 0.0);
         break;
     case 3:
         cairo_move_to(cr, -0.36, -0.36);
@@ -26,7 +25,11 @@ void shapePath(cairo_t* cr, int colorIndex) {
         cairo_line_to(cr, -0.36, 0.36);
         break;
     default:
-        cairo_rectangle(cr, -0.37, -0.37, 0.74, 0.74);
+        // Halfway between centred by its box and by its centroid: it looks centred.
+        cairo_move_to(cr, 0.0, -0.48);
+        cairo_line_to(cr, 0.49, 0.36);
+        cairo_line_to(cr, -0.49, 0.36);
+        cairo_close_path(cr);
         break;
     }
 }

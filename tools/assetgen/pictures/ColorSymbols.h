@@ -1,11 +1,11 @@
 // ColorSymbols: the four shapes that tell the four colours apart without colour, for players who
-// cannot tell them by colour alone: a ring for colour 1, a triangle for 2, a cross for 3 and a
-// square for 4. Outlines of one stroke width, so no shape hides inside another: the pairs that
-// colour-blind eyes confuse most (1 and 3, 2 and 4, 1 and 2) have the least alike shapes, and the
-// least alike pair of shapes (ring and square) sits on colours every eye tells apart.
-// Drawn in dark ink, which stays dark under any tint: a symbol always lies on a coloured face (a
-// button, a platform, the character's badge), so its own contrast carries it in every kind of
-// colour vision. Depends on Cairo.
+// cannot tell them by colour alone: a ring for colour 1, a plus for 2, a cross for 3 and a
+// triangle for 4. Outlines of one stroke width in one square. The pairs that colour-blind eyes
+// confuse (1 and 3, 2 and 4, 1 and 2) get the shapes least alike; the two most alike pairs (ring
+// and triangle, closed outlines round the middle; plus and cross, one turned) sit on colours every
+// kind of vision tells apart. Drawn in dark ink, which stays dark under any tint: a symbol always
+// lies on a coloured face (a button, a platform, the character's badge), so its own contrast
+// carries it in every kind of colour vision. Depends on Cairo.
 #pragma once
 
 #include "Canvas.h"

@@ -70,7 +70,7 @@ std::vector<Picture> drawPictures() {
     for (int colorIndex = 1; colorIndex <= 4; ++colorIndex) {
         const std::string name = "symbol-" + std::to_string(colorIndex);
         add(name + ".png", drawColorSymbol(colorIndex, 80, 56, 9));
-        add(name + "-small.png", drawColorSymbol(colorIndex, 24, 17, 3.5));
+        add(name + "-small.png", drawColorSymbol(colorIndex, 24, 17, 3.0));
     }
     add("symbol-badge.png", drawSymbolBadge(), palette());
     return out;
