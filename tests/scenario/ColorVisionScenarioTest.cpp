@@ -27,14 +27,16 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 1136;
 // A pixel belongs to a symbol when the symbol changes it by at least this CIELAB distance: a
-// difference anyone sees at a glance.
+// difference anyone sees at a glance. The symbol's core is where it changes the picture by twice
+// that for normal vision (its edges are drawn part-covered, and fade first in any vision).
 constexpr double kVisibleDelta = 20.0;
+constexpr double kCoreDelta = 2 * kVisibleDelta;
 // Symbols of two colours share less than this part of their pixels (intersection over union);
 // two copies of one symbol, even at other sub-pixel offsets, share more than the other figure.
 constexpr double kMostSharedByTwoColors = 0.5;
 constexpr double kLeastSharedByOneColor = 0.7;
-// A colour-blind eye sees at least this part of the pixels by which normal vision sees a symbol.
-constexpr double kLeastKept = 0.9;
+// A colour-blind eye still sees at least this part of a symbol's core.
+constexpr double kLeastKept = 0.95;
 
 const std::vector<double> kMoments = {6.0, 7.3333, 8.6667};
 const std::vector<std::string> kVisions = {"protanopia", "deuteranopia", "tritanopia"};
@@ -120,8 +122,9 @@ void collectSymbols(const Json& node, bool shown, std::vector<Placed>& out) {
 
 using Mask = std::vector<bool>;
 
-// The pixels of the symbol's square that the symbol visibly changes.
-Mask symbolMask(const Placed& symbol, const Picture& on, const Picture& off) {
+// The pixels of the symbol's square that the symbol changes by at least `delta`.
+Mask symbolMask(const Placed& symbol, const Picture& on, const Picture& off,
+                double delta = kVisibleDelta) {
     Mask mask(static_cast<std::size_t>(symbol.size * symbol.size), false);
     for (int y = 0; y < symbol.size; ++y) {
         for (int x = 0; x < symbol.size; ++x) {
@@ -132,8 +135,8 @@ Mask symbolMask(const Placed& symbol, const Picture& on, const Picture& off) {
             }
             const auto a = lab(on, px, py);
             const auto b = lab(off, px, py);
-            const double delta = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-            mask[static_cast<std::size_t>(y * symbol.size + x)] = delta >= kVisibleDelta;
+            const double change = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+            mask[static_cast<std::size_t>(y * symbol.size + x)] = change >= delta;
         }
     }
     return mask;
@@ -163,7 +166,7 @@ double shared(const Mask& a, const Mask& b) {
 struct SeenSymbol {
     Placed placed;
     Mask mask;
-    Mask normalMask;
+    Mask core;
 };
 
 class ColorVisionScenario : public ::testing::Test {
@@ -220,8 +223,8 @@ TEST_F(ColorVisionScenario, EveryPairOfSymbolsDiffersInShapeInEachKindOfColorBli
             std::vector<Placed> placed;
             collectSymbols(Json::parseFile(shot(symbolsOn, i, ".json")), true, placed);
             for (const Placed& symbol : placed) {
-                seen.push_back(
-                    {symbol, symbolMask(symbol, on, off), symbolMask(symbol, normalOn, normalOff)});
+                seen.push_back({symbol, symbolMask(symbol, on, off),
+                                symbolMask(symbol, normalOn, normalOff, kCoreDelta)});
             }
         }
 
@@ -232,8 +235,8 @@ TEST_F(ColorVisionScenario, EveryPairOfSymbolsDiffersInShapeInEachKindOfColorBli
         for (std::size_t a = 0; a < seen.size(); ++a) {
             const Placed& pa = seen[a].placed;
             copies[{pa.small, pa.color}] += 1;
-            leastKept = std::min(leastKept, kept(seen[a].normalMask, seen[a].mask));
-            EXPECT_GE(kept(seen[a].normalMask, seen[a].mask), kLeastKept)
+            leastKept = std::min(leastKept, kept(seen[a].core, seen[a].mask));
+            EXPECT_GE(kept(seen[a].core, seen[a].mask), kLeastKept)
                 << "symbol " << pa.color << (pa.small ? " on a platform" : " on its button")
                 << " at " << pa.left << ", " << pa.top << " fades";
             for (std::size_t b = a + 1; b < seen.size(); ++b) {
@@ -260,7 +263,7 @@ TEST_F(ColorVisionScenario, EveryPairOfSymbolsDiffersInShapeInEachKindOfColorBli
             EXPECT_GE((copies[{true, color}]), 1) << "platforms of colour " << color;
         }
         std::cout << vision << ": " << seen.size() << " symbols, each keeps at least " << leastKept
-                  << " of what normal vision sees, two colours share at most " << mostShared
+                  << " of its core, two colours share at most " << mostShared
                   << ", two copies of one at least " << leastShared << '\n';
     }
 }
