@@ -1,0 +1,277 @@
+#include "server/LeaderboardServer.h"
+
+#include "server/ApiError.h"
+#include "server/Base64.h"
+#include "server/DisplayName.h"
+#include "server/PlayerId.h"
+#include "server/RequestJson.h"
+
+#include <chrono>
+#include <cmath>
+#include <httplib.h>
+
+namespace {
+
+using nlohmann::json;
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t epochMicroseconds() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void send(httplib::Response& response, int status, const json& body) {
+    response.status = status;
+    response.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace),
+                         "application/json");
+}
+
+void refuse(httplib::Response& response, const ApiError& error) {
+    send(response, error.status, error.body());
+}
+
+void refuseTooMany(httplib::Response& response, double retryAfter, const std::string& what) {
+    response.set_header("Retry-After", std::to_string(static_cast<int>(std::ceil(retryAfter))));
+    refuse(response, {429, "rate-limited", "too many " + what + "; try again later"});
+}
+
+const char* endName(Game::RunEnd end) {
+    return end == Game::RunEnd::WrongColor ? "wrong-color" : "miss";
+}
+
+json entryJson(const BoardEntry& entry) {
+    json out = {{"rank", entry.rank},
+                {"name", entry.name},
+                {"score", entry.score},
+                {"level", entry.level},
+                {"at", entry.achievedAt / 1'000'000}};
+    if (entry.you) {
+        out["you"] = true;
+    }
+    return out;
+}
+
+json entriesJson(const std::vector<BoardEntry>& entries) {
+    json list = json::array();
+    for (const BoardEntry& entry : entries) {
+        list.push_back(entryJson(entry));
+    }
+    return list;
+}
+
+// The string field of the body, or nothing.
+std::optional<std::string> textField(const json& body, const char* name) {
+    const auto found = body.find(name);
+    if (found == body.end() || !found->is_string()) {
+        return std::nullopt;
+    }
+    return found->get<std::string>();
+}
+
+std::optional<std::string> playerHashIn(const json& body) {
+    const std::optional<std::string> id = textField(body, "player");
+    return id ? PlayerId::hashOf(*id) : std::nullopt;
+}
+
+const ApiError kBadJson{400, "bad-json", "the body is not one flat JSON object"};
+const ApiError kBadPlayer{400, "bad-player-id",
+                          "\"player\" must be the player's id: 32 lowercase hex digits"};
+
+} // namespace
+
+LeaderboardServer::LeaderboardServer(const ServerOptions& options,
+                                     std::unique_ptr<ScoreStore> store)
+    : options_(options), store_(std::move(store)), judge_(options.assets, options.maxRunSeconds),
+      playerSubmits_(options.playerSubmitsPerMinute, options.playerSubmitBurst),
+      addressSubmits_(options.addressSubmitsPerMinute, options.addressSubmitBurst),
+      addressQueries_(options.addressQueriesPerMinute, options.addressQueryBurst),
+      http_(std::make_unique<httplib::Server>()) {
+    http_->set_payload_max_length(options.maxBodyBytes);
+    http_->set_read_timeout(5, 0);
+    http_->set_write_timeout(5, 0);
+    http_->Post("/v1/runs", [this](const httplib::Request& request, httplib::Response& response) {
+        submitRun(request, response);
+    });
+    http_->Get("/v1/top", [this](const httplib::Request& request, httplib::Response& response) {
+        top(request, response);
+    });
+    http_->Post("/v1/me", [this](const httplib::Request& request, httplib::Response& response) {
+        me(request, response);
+    });
+    http_->Get("/v1/health", [](const httplib::Request&, httplib::Response& response) {
+        send(response, 200, {{"ok", true}, {"version", ReplayPlayer::gameVersion()}});
+    });
+    // Whatever httplib refuses by itself (too large, no such path) still answers in JSON.
+    http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty()) {
+            return;
+        }
+        if (response.status == 413) {
+            refuse(response, {413, "too-large", "the request is larger than any run needs"});
+        } else if (response.status == 404) {
+            refuse(response, {404, "not-found", "no such address on this server"});
+        } else {
+            refuse(response,
+                   {response.status, "bad-request", "the request could not be understood"});
+        }
+    });
+    http_->set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            refuse(response, {500, "internal", "the server failed on this request"});
+        });
+}
+
+LeaderboardServer::~LeaderboardServer() = default;
+
+int LeaderboardServer::bind() {
+    if (options_.port == 0) {
+        return http_->bind_to_any_port(options_.host.c_str());
+    }
+    return http_->bind_to_port(options_.host.c_str(), options_.port) ? options_.port : -1;
+}
+
+void LeaderboardServer::serve() {
+    http_->listen_after_bind();
+}
+
+void LeaderboardServer::stop() {
+    http_->stop();
+}
+
+bool LeaderboardServer::allowQuery(const httplib::Request& request, httplib::Response& response) {
+    double retryAfter = 0.0;
+    if (!addressQueries_.allow(request.remote_addr, steadySeconds(), &retryAfter)) {
+        refuseTooMany(response, retryAfter, "requests from this address");
+        return false;
+    }
+    return true;
+}
+
+void LeaderboardServer::submitRun(const httplib::Request& request, httplib::Response& response) {
+    double retryAfter = 0.0;
+    if (!addressSubmits_.allow(request.remote_addr, steadySeconds(), &retryAfter)) {
+        refuseTooMany(response, retryAfter, "runs from this address");
+        return;
+    }
+    const std::optional<json> body = RequestJson::parseObject(request.body);
+    if (!body) {
+        refuse(response, kBadJson);
+        return;
+    }
+    const std::optional<std::string> playerHash = playerHashIn(*body);
+    if (!playerHash) {
+        refuse(response, kBadPlayer);
+        return;
+    }
+    const std::optional<std::string> name = textField(*body, "name");
+    const std::string nameProblem = name ? DisplayName::refusal(*name) : "\"name\" is missing";
+    if (!nameProblem.empty()) {
+        refuse(response, {400, "bad-name", nameProblem});
+        return;
+    }
+    const std::optional<std::string> encoded = textField(*body, "replay");
+    const std::optional<std::string> replay = encoded ? Base64::decode(*encoded) : std::nullopt;
+    if (!replay) {
+        refuse(response, {400, "bad-replay", "\"replay\" must be the replay's bytes in base64"});
+        return;
+    }
+    if (!playerSubmits_.allow(*playerHash, steadySeconds(), &retryAfter)) {
+        refuseTooMany(response, retryAfter, "runs from this player");
+        return;
+    }
+    std::optional<std::future<ReplayResult>> pending = judge_.judge(*replay);
+    if (!pending) {
+        refuse(response, {503, "busy", "too many runs are waiting to be played; try again soon"});
+        return;
+    }
+    const ReplayResult verdict = pending->get();
+    if (!verdict.accepted) {
+        refuse(response, {422, verdict.refusalCode, verdict.refusal});
+        return;
+    }
+    SubmitOutcome outcome;
+    try {
+        outcome = store_->submit(
+            {*playerHash, *name, verdict.score, verdict.level, epochMicroseconds(), *replay});
+    } catch (const StoreError&) {
+        refuse(response, {503, "store-unavailable", "the leaderboard cannot be written just now"});
+        return;
+    }
+    send(response, 200,
+         {{"score", verdict.score},
+          {"level", verdict.level},
+          {"end", endName(verdict.end)},
+          {"seconds", verdict.seconds},
+          {"newBest", outcome.newBest},
+          {"best", entryJson(outcome.best)}});
+}
+
+void LeaderboardServer::top(const httplib::Request& request, httplib::Response& response) {
+    if (!allowQuery(request, response)) {
+        return;
+    }
+    int count = 10;
+    if (request.has_param("n")) {
+        const std::string n = request.get_param_value("n");
+        count = 0;
+        for (const char c : n) {
+            if (c < '0' || c > '9' || count > kMaxTop) {
+                count = -1;
+                break;
+            }
+            count = count * 10 + (c - '0');
+        }
+        if (n.empty() || count < 1 || count > kMaxTop) {
+            refuse(response, {400, "bad-count", "n must be a whole number from 1 to 100"});
+            return;
+        }
+    }
+    try {
+        send(response, 200, {{"entries", entriesJson(store_->top(count))}});
+    } catch (const StoreError&) {
+        refuse(response, {503, "store-unavailable", "the leaderboard cannot be read just now"});
+    }
+}
+
+void LeaderboardServer::me(const httplib::Request& request, httplib::Response& response) {
+    if (!allowQuery(request, response)) {
+        return;
+    }
+    const std::optional<json> body = RequestJson::parseObject(request.body);
+    if (!body) {
+        refuse(response, kBadJson);
+        return;
+    }
+    const std::optional<std::string> playerHash = playerHashIn(*body);
+    if (!playerHash) {
+        refuse(response, kBadPlayer);
+        return;
+    }
+    int radius = 5;
+    if (const auto found = body->find("radius"); found != body->end()) {
+        if (!found->is_number_integer() || *found < 0 || *found > kMaxRadius) {
+            refuse(response, {400, "bad-radius", "radius must be a whole number from 0 to 25"});
+            return;
+        }
+        radius = found->get<int>();
+    }
+    try {
+        const std::optional<BoardEntry> best = store_->best(*playerHash);
+        if (!best) {
+            refuse(response, {404, "unknown-player", "this player has no run on the board"});
+            return;
+        }
+        BoardEntry own = *best;
+        own.you = true;
+        send(response, 200,
+             {{"best", entryJson(own)},
+              {"players", store_->playerCount()},
+              {"around", entriesJson(store_->around(*playerHash, radius))}});
+    } catch (const StoreError&) {
+        refuse(response, {503, "store-unavailable", "the leaderboard cannot be read just now"});
+    }
+}

@@ -1,0 +1,63 @@
+// ScoreStore: where the leaderboard lives: each player's best verified run (score, level, when,
+// display name, the replay that proves it) and the number of players at each score, from which
+// ranks come without counting rows. Ranks are shared by equal scores (1, 2, 2, 4); the order
+// within a score is who got there first. Players are known by the SHA-256 of their id, never by
+// the id itself. Two backends: sqlite/ (one file, the embedded default) and postgres/ (several
+// server processes on one database). Every call is one transaction; a failed one throws
+// StoreError and leaves nothing half written. Implementations are safe to call from many threads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct BoardEntry {
+    std::int64_t rank = 0;
+    std::string name;
+    std::int32_t score = 0;
+    std::int32_t level = 0;
+    std::int64_t achievedAt = 0; // microseconds since the epoch, when the server accepted it
+    bool you = false;            // the asking player's own entry
+};
+
+struct VerifiedRun {
+    std::string playerHash; // 64 hex digits
+    std::string name;
+    std::int32_t score = 0;
+    std::int32_t level = 0;
+    std::int64_t achievedAt = 0;
+    std::string replay; // the replay's bytes
+};
+
+struct SubmitOutcome {
+    bool newBest = false;
+    BoardEntry best; // the player's best after the submission, with its rank
+};
+
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScoreStore {
+public:
+    virtual ~ScoreStore() = default;
+
+    // Keeps the run when it beats the player's best (or is their first); the name is updated
+    // either way. Committed before it returns.
+    virtual SubmitOutcome submit(const VerifiedRun& run) = 0;
+    virtual std::vector<BoardEntry> top(int count) = 0;
+    virtual std::optional<BoardEntry> best(const std::string& playerHash) = 0;
+    // Up to radius entries on each side of the player's, with the player's in the middle; empty
+    // for a player with no run.
+    virtual std::vector<BoardEntry> around(const std::string& playerHash, int radius) = 0;
+    // The best run's replay, for audits and tests; empty when the player has none.
+    virtual std::string replayOf(const std::string& playerHash) = 0;
+    virtual std::int64_t playerCount() = 0;
+
+    // "sqlite:PATH" or a PostgreSQL address ("postgresql://..." or "host=... dbname=...").
+    static std::unique_ptr<ScoreStore> open(const std::string& address);
+};

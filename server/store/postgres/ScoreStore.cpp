@@ -1,0 +1,269 @@
+#include "server/store/postgres/ScoreStore.h"
+
+#include <algorithm>
+#include <map>
+#include <pqxx/pqxx>
+
+namespace postgres {
+
+namespace {
+
+// Taken by every process that creates the tables, so that servers starting together do not race.
+constexpr long kSchemaLock = 0x5A554E44;
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS players (
+  player_hash TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  neg_score INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  achieved_at BIGINT NOT NULL,
+  replay BYTEA NOT NULL
+);
+CREATE INDEX IF NOT EXISTS players_order ON players (neg_score, achieved_at, player_hash);
+CREATE TABLE IF NOT EXISTS score_counts (
+  score INTEGER PRIMARY KEY,
+  players BIGINT NOT NULL
+);
+)";
+
+constexpr const char* kEntryColumns = "SELECT name, score, level, achieved_at, player_hash ";
+
+BoardEntry entryOf(const pqxx::row& row, const std::string& asker) {
+    BoardEntry entry;
+    entry.name = row[0].as<std::string>();
+    entry.score = row[1].as<std::int32_t>();
+    entry.level = row[2].as<std::int32_t>();
+    entry.achievedAt = row[3].as<std::int64_t>();
+    entry.you = row[4].as<std::string>() == asker;
+    return entry;
+}
+
+std::int64_t playersAbove(pqxx::transaction_base& txn, std::int32_t score) {
+    return txn
+        .exec_params1("SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE score > $1",
+                      score)[0]
+        .as<std::int64_t>();
+}
+
+void rankEntries(pqxx::transaction_base& txn, std::vector<BoardEntry>& entries) {
+    std::map<std::int32_t, std::int64_t> rankOf;
+    for (BoardEntry& entry : entries) {
+        auto found = rankOf.find(entry.score);
+        if (found == rankOf.end()) {
+            found = rankOf.emplace(entry.score, playersAbove(txn, entry.score) + 1).first;
+        }
+        entry.rank = found->second;
+    }
+}
+
+std::optional<BoardEntry> bestIn(pqxx::transaction_base& txn, const std::string& playerHash) {
+    const pqxx::result rows = txn.exec_params(
+        std::string(kEntryColumns) + "FROM players WHERE player_hash = $1", playerHash);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    BoardEntry entry = entryOf(rows[0], playerHash);
+    entry.rank = playersAbove(txn, entry.score) + 1;
+    return entry;
+}
+
+void count(pqxx::transaction_base& txn, std::int32_t score, int change) {
+    txn.exec_params("INSERT INTO score_counts (score, players) VALUES ($1, $2) "
+                    "ON CONFLICT (score) DO UPDATE SET players = score_counts.players + $3",
+                    score, std::max(change, 0), change);
+}
+
+std::string hexOf(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex.push_back(kDigits[byte >> 4]);
+        hex.push_back(kDigits[byte & 15]);
+    }
+    return hex;
+}
+
+} // namespace
+
+// One connection taken from the pool for one call, and given back (or dropped when broken).
+class ScoreStore::Lease {
+public:
+    explicit Lease(ScoreStore& store) : store_(store) {
+        std::unique_lock lock(store.mutex_);
+        store.returned_.wait(lock, [&store] { return !store.idle_.empty(); });
+        connection_ = std::move(store.idle_.back());
+        store.idle_.pop_back();
+    }
+    ~Lease() {
+        std::lock_guard lock(store_.mutex_);
+        store_.idle_.push_back(std::move(connection_));
+        store_.returned_.notify_one();
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    // The connection, made anew when it is missing or broken.
+    pqxx::connection& get() {
+        if (!connection_ || !connection_->is_open()) {
+            connection_ = store_.connect();
+        }
+        return *connection_;
+    }
+    void drop() { connection_.reset(); }
+
+private:
+    ScoreStore& store_;
+    std::unique_ptr<pqxx::connection> connection_;
+};
+
+namespace {
+
+// Runs the work in a transaction on a leased connection; every database failure becomes a
+// StoreError, and a connection that broke is dropped so the next call connects again.
+template <typename Work> auto withTransaction(pqxx::connection& connection, Work work) {
+    pqxx::work txn(connection);
+    auto result = work(txn);
+    txn.commit();
+    return result;
+}
+
+} // namespace
+
+ScoreStore::ScoreStore(std::string address) : address_(std::move(address)) {
+    try {
+        auto first = connect();
+        withTransaction(*first, [](pqxx::work& txn) {
+            txn.exec_params("SELECT pg_advisory_xact_lock($1)", kSchemaLock);
+            txn.exec(kSchema);
+            return 0;
+        });
+        idle_.push_back(std::move(first));
+        for (int i = 1; i < kPoolSize; ++i) {
+            idle_.push_back(nullptr);
+        }
+    } catch (const std::exception& error) {
+        throw StoreError(std::string("postgresql: ") + error.what());
+    }
+}
+
+ScoreStore::~ScoreStore() = default;
+
+std::unique_ptr<pqxx::connection> ScoreStore::connect() {
+    return std::make_unique<pqxx::connection>(address_);
+}
+
+template <typename Work> auto ScoreStore::transact(Work work) {
+    Lease lease(*this);
+    try {
+        return withTransaction(lease.get(), work);
+    } catch (const std::exception& error) {
+        lease.drop();
+        throw StoreError(std::string("postgresql: ") + error.what());
+    }
+}
+
+SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
+    return transact([&run](pqxx::work& txn) {
+        SubmitOutcome outcome;
+        const pqxx::result inserted = txn.exec_params(
+            "INSERT INTO players (player_hash, name, score, neg_score, level, achieved_at, "
+            "replay) VALUES ($1, $2, $3, $4, $5, $6, decode($7, 'hex')) "
+            "ON CONFLICT (player_hash) DO NOTHING RETURNING player_hash",
+            run.playerHash, run.name, run.score, -run.score, run.level, run.achievedAt,
+            hexOf(run.replay));
+        if (!inserted.empty()) {
+            count(txn, run.score, 1);
+            outcome.newBest = true;
+        } else {
+            const auto previous =
+                txn.exec_params1("SELECT score FROM players WHERE player_hash = $1 FOR UPDATE",
+                                 run.playerHash)[0]
+                    .as<std::int32_t>();
+            if (run.score > previous) {
+                txn.exec_params("UPDATE players SET name = $2, score = $3, neg_score = $4, "
+                                "level = $5, achieved_at = $6, replay = decode($7, 'hex') "
+                                "WHERE player_hash = $1",
+                                run.playerHash, run.name, run.score, -run.score, run.level,
+                                run.achievedAt, hexOf(run.replay));
+                count(txn, previous, -1);
+                count(txn, run.score, 1);
+                outcome.newBest = true;
+            } else {
+                txn.exec_params("UPDATE players SET name = $2 WHERE player_hash = $1",
+                                run.playerHash, run.name);
+            }
+        }
+        outcome.best = bestIn(txn, run.playerHash).value_or(BoardEntry{});
+        return outcome;
+    });
+}
+
+std::vector<BoardEntry> ScoreStore::top(int count) {
+    return transact([count](pqxx::work& txn) {
+        std::vector<BoardEntry> entries;
+        for (const pqxx::row& row :
+             txn.exec_params(std::string(kEntryColumns) +
+                                 "FROM players ORDER BY neg_score, achieved_at, player_hash "
+                                 "LIMIT $1",
+                             count)) {
+            entries.push_back(entryOf(row, {}));
+        }
+        rankEntries(txn, entries);
+        return entries;
+    });
+}
+
+std::optional<BoardEntry> ScoreStore::best(const std::string& playerHash) {
+    return transact([&playerHash](pqxx::work& txn) { return bestIn(txn, playerHash); });
+}
+
+std::vector<BoardEntry> ScoreStore::around(const std::string& playerHash, int radius) {
+    return transact([&playerHash, radius](pqxx::work& txn) {
+        std::vector<BoardEntry> entries;
+        const pqxx::result self = txn.exec_params(
+            "SELECT neg_score, achieved_at FROM players WHERE player_hash = $1", playerHash);
+        if (self.empty()) {
+            return entries;
+        }
+        const auto negScore = self[0][0].as<std::int32_t>();
+        const auto at = self[0][1].as<std::int64_t>();
+        for (const pqxx::row& row : txn.exec_params(
+                 std::string(kEntryColumns) +
+                     "FROM players WHERE (neg_score, achieved_at, player_hash) < ($1, $2, $3) "
+                     "ORDER BY neg_score DESC, achieved_at DESC, player_hash DESC LIMIT $4",
+                 negScore, at, playerHash, radius)) {
+            entries.push_back(entryOf(row, playerHash));
+        }
+        std::reverse(entries.begin(), entries.end());
+        for (const pqxx::row& row : txn.exec_params(
+                 std::string(kEntryColumns) +
+                     "FROM players WHERE (neg_score, achieved_at, player_hash) >= ($1, $2, $3) "
+                     "ORDER BY neg_score, achieved_at, player_hash LIMIT $4",
+                 negScore, at, playerHash, radius + 1)) {
+            entries.push_back(entryOf(row, playerHash));
+        }
+        rankEntries(txn, entries);
+        return entries;
+    });
+}
+
+std::string ScoreStore::replayOf(const std::string& playerHash) {
+    return transact([&playerHash](pqxx::work& txn) {
+        const pqxx::result rows =
+            txn.exec_params("SELECT replay FROM players WHERE player_hash = $1", playerHash);
+        return rows.empty() ? std::string() : std::string(pqxx::binarystring(rows[0][0]).str());
+    });
+}
+
+std::int64_t ScoreStore::playerCount() {
+    return transact([](pqxx::work& txn) {
+        return txn.exec1("SELECT COALESCE(SUM(players), 0) FROM score_counts")[0]
+            .as<std::int64_t>();
+    });
+}
+
+} // namespace postgres

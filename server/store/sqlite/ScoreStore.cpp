@@ -1,0 +1,272 @@
+#include "server/store/sqlite/ScoreStore.h"
+
+#include <algorithm>
+#include <map>
+#include <sqlite3.h>
+
+namespace sqlite {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// neg_score orders the board in one direction on every column: (-score, achieved_at, hash).
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS players (
+  player_hash TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  neg_score INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  achieved_at INTEGER NOT NULL,
+  replay BLOB NOT NULL
+);
+CREATE INDEX IF NOT EXISTS players_order ON players (neg_score, achieved_at, player_hash);
+CREATE TABLE IF NOT EXISTS score_counts (
+  score INTEGER PRIMARY KEY,
+  players INTEGER NOT NULL
+);
+)";
+
+constexpr const char* kEntryColumns = "name, score, level, achieved_at, player_hash";
+
+} // namespace
+
+class ScoreStore::Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+            throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db));
+        }
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, std::int64_t value) {
+        check(sqlite3_bind_int64(statement_, index, value));
+        return *this;
+    }
+    Statement& bind(int index, const std::string& text) {
+        check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                                SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bindBlob(int index, const std::string& bytes) {
+        check(sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()),
+                                SQLITE_TRANSIENT));
+        return *this;
+    }
+    // True while there is a row.
+    bool step() {
+        const int result = sqlite3_step(statement_);
+        if (result == SQLITE_ROW) {
+            return true;
+        }
+        if (result != SQLITE_DONE) {
+            throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+        }
+        return false;
+    }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
+    std::string text(int column) const {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        return data == nullptr ? std::string()
+                               : std::string(data, static_cast<std::size_t>(
+                                                       sqlite3_column_bytes(statement_, column)));
+    }
+    BoardEntry entry(const std::string& asker) const {
+        BoardEntry entry;
+        entry.name = text(0);
+        entry.score = static_cast<std::int32_t>(integer(1));
+        entry.level = static_cast<std::int32_t>(integer(2));
+        entry.achievedAt = integer(3);
+        entry.you = text(4) == asker;
+        return entry;
+    }
+
+private:
+    void check(int result) const {
+        if (result != SQLITE_OK) {
+            throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+        }
+    }
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+ScoreStore::ScoreStore(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw StoreError("sqlite: cannot open " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    try {
+        execute("PRAGMA journal_mode=WAL");
+        execute("PRAGMA synchronous=FULL");
+        execute("BEGIN IMMEDIATE");
+        execute(kSchema);
+        execute("COMMIT");
+    } catch (const StoreError&) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+ScoreStore::~ScoreStore() {
+    sqlite3_close(db_);
+}
+
+void ScoreStore::execute(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string why = error != nullptr ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        throw StoreError("sqlite: " + why);
+    }
+}
+
+std::int64_t ScoreStore::playersAbove(std::int32_t score) {
+    Statement above(db_, "SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE score > ?");
+    above.bind(1, score);
+    return above.step() ? above.integer(0) : 0;
+}
+
+void ScoreStore::rankEntries(std::vector<BoardEntry>& entries) {
+    std::map<std::int32_t, std::int64_t> rankOf;
+    for (BoardEntry& entry : entries) {
+        auto found = rankOf.find(entry.score);
+        if (found == rankOf.end()) {
+            found = rankOf.emplace(entry.score, playersAbove(entry.score) + 1).first;
+        }
+        entry.rank = found->second;
+    }
+}
+
+SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
+    std::lock_guard lock(mutex_);
+    execute("BEGIN IMMEDIATE");
+    try {
+        SubmitOutcome outcome;
+        Statement existing(db_, "SELECT score FROM players WHERE player_hash = ?");
+        existing.bind(1, run.playerHash);
+        const bool known = existing.step();
+        const auto previous = static_cast<std::int32_t>(known ? existing.integer(0) : 0);
+        const auto count = [this](std::int32_t score, int change) {
+            Statement counted(db_, "INSERT INTO score_counts (score, players) VALUES (?, ?) "
+                                   "ON CONFLICT (score) DO UPDATE SET players = players + ?");
+            counted.bind(1, score).bind(2, std::max(change, 0)).bind(3, change).step();
+        };
+        if (!known || run.score > previous) {
+            Statement keep(db_, "INSERT INTO players (player_hash, name, score, neg_score, level, "
+                                "achieved_at, replay) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                                "ON CONFLICT (player_hash) DO UPDATE SET name = excluded.name, "
+                                "score = excluded.score, neg_score = excluded.neg_score, "
+                                "level = excluded.level, achieved_at = excluded.achieved_at, "
+                                "replay = excluded.replay");
+            keep.bind(1, run.playerHash)
+                .bind(2, run.name)
+                .bind(3, run.score)
+                .bind(4, -std::int64_t{run.score})
+                .bind(5, run.level)
+                .bind(6, run.achievedAt)
+                .bindBlob(7, run.replay)
+                .step();
+            if (known) {
+                count(previous, -1);
+            }
+            count(run.score, 1);
+            outcome.newBest = true;
+        } else {
+            Statement rename(db_, "UPDATE players SET name = ? WHERE player_hash = ?");
+            rename.bind(1, run.name).bind(2, run.playerHash).step();
+        }
+        outcome.best = bestLocked(run.playerHash).value_or(BoardEntry{});
+        execute("COMMIT");
+        return outcome;
+    } catch (const StoreError&) {
+        execute("ROLLBACK");
+        throw;
+    }
+}
+
+std::optional<BoardEntry> ScoreStore::bestLocked(const std::string& playerHash) {
+    Statement row(
+        db_,
+        (std::string("SELECT ") + kEntryColumns + " FROM players WHERE player_hash = ?").c_str());
+    row.bind(1, playerHash);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    BoardEntry entry = row.entry(playerHash);
+    entry.rank = playersAbove(entry.score) + 1;
+    return entry;
+}
+
+std::optional<BoardEntry> ScoreStore::best(const std::string& playerHash) {
+    std::lock_guard lock(mutex_);
+    return bestLocked(playerHash);
+}
+
+std::vector<BoardEntry> ScoreStore::top(int count) {
+    std::lock_guard lock(mutex_);
+    Statement rows(db_, (std::string("SELECT ") + kEntryColumns +
+                         " FROM players ORDER BY neg_score, achieved_at, player_hash LIMIT ?")
+                            .c_str());
+    rows.bind(1, count);
+    std::vector<BoardEntry> entries;
+    while (rows.step()) {
+        entries.push_back(rows.entry({}));
+    }
+    rankEntries(entries);
+    return entries;
+}
+
+std::vector<BoardEntry> ScoreStore::around(const std::string& playerHash, int radius) {
+    std::lock_guard lock(mutex_);
+    Statement self(db_, "SELECT neg_score, achieved_at FROM players WHERE player_hash = ?");
+    self.bind(1, playerHash);
+    if (!self.step()) {
+        return {};
+    }
+    const std::int64_t negScore = self.integer(0);
+    const std::int64_t at = self.integer(1);
+    const std::string columns = std::string("SELECT ") + kEntryColumns + " FROM players ";
+    Statement before(db_, (columns + "WHERE (neg_score, achieved_at, player_hash) < (?, ?, ?) "
+                                     "ORDER BY neg_score DESC, achieved_at DESC, player_hash "
+                                     "DESC LIMIT ?")
+                              .c_str());
+    before.bind(1, negScore).bind(2, at).bind(3, playerHash).bind(4, radius);
+    std::vector<BoardEntry> entries;
+    while (before.step()) {
+        entries.push_back(before.entry(playerHash));
+    }
+    std::reverse(entries.begin(), entries.end());
+    Statement from(db_, (columns + "WHERE (neg_score, achieved_at, player_hash) >= (?, ?, ?) "
+                                   "ORDER BY neg_score, achieved_at, player_hash LIMIT ?")
+                            .c_str());
+    from.bind(1, negScore).bind(2, at).bind(3, playerHash).bind(4, radius + 1);
+    while (from.step()) {
+        entries.push_back(from.entry(playerHash));
+    }
+    rankEntries(entries);
+    return entries;
+}
+
+std::string ScoreStore::replayOf(const std::string& playerHash) {
+    std::lock_guard lock(mutex_);
+    Statement row(db_, "SELECT replay FROM players WHERE player_hash = ?");
+    row.bind(1, playerHash);
+    return row.step() ? row.text(0) : std::string();
+}
+
+std::int64_t ScoreStore::playerCount() {
+    std::lock_guard lock(mutex_);
+    Statement row(db_, "SELECT COALESCE(SUM(players), 0) FROM score_counts");
+    return row.step() ? row.integer(0) : 0;
+}
+
+} // namespace sqlite

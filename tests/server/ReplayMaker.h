@@ -1,0 +1,52 @@
+// ReplayMaker: real replays for the server tests, from runs of the built-in player played in this
+// test process on a measuring view (the server will play them again in its own).
+#pragma once
+
+#include "data/DataManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/platform/MeasuringView.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/Game.h"
+
+#include <vector>
+
+struct MadeRun {
+    Replay replay;
+    int score = 0;
+    int level = 0;
+};
+
+inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill = 0.93) {
+    static engine::MeasuringView view;
+    engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setOpenGLView(&view);
+    engine::Clock::reset();
+    engine::Clock::setSeed(1'700'000'000 + seed);
+    engine::KeyValueStore::install(nullptr);
+    engine::AudioEngine::install(nullptr);
+    DataManager::getInstance()->loadData();
+    std::vector<MadeRun> made;
+    AutoPlayer player(skill, runs, seed, [&made, director](const AutoPlayer::RunResult& result) {
+        for (const auto& child : director->getRunningScene()->getChildren()) {
+            if (auto* game = dynamic_cast<Game*>(child.get())) {
+                made.push_back({game->getRunRecorder().replay(), result.score, result.level});
+            }
+        }
+    });
+    director->runWithScene(Game::createScene());
+    director->mainLoop(0.0, false);
+    player.start();
+    while (!director->isEnded() && director->getGameTime() < 50000.0) {
+        director->mainLoop(0.25, false);
+    }
+    director->reset();
+    engine::ReleasePool::getInstance().drain();
+    return made;
+}

@@ -1,0 +1,93 @@
+// PostgresCluster: a throwaway PostgreSQL 15 cluster for one test program: made by initdb in a
+// fresh temp folder, listening only on a Unix socket in that folder (no TCP port at all), and
+// removed with the folder at the end. PostgreSQL refuses to run as root, so when the tests run as
+// root the cluster runs as the unprivileged user nobody (setpriv), owning its folder.
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+class PostgresCluster {
+public:
+    static constexpr const char* kBinaries = "/usr/lib/postgresql/15/bin";
+    static constexpr uid_t kNobody = 65534;
+
+    static bool available() { return std::filesystem::exists(std::string(kBinaries) + "/initdb"); }
+
+    PostgresCluster() {
+        if (geteuid() == 0 && chown(folder_.path().c_str(), kNobody, kNobody) != 0) {
+            throw std::runtime_error("cannot hand the cluster folder to nobody");
+        }
+        const std::string data = folder_.file("data");
+        const std::string log = folder_.file("server.log");
+        run({bin("initdb"), "-D", data, "-U", "zundra", "-A", "trust", "--no-sync", "-E", "UTF8",
+             "--locale=C"},
+            folder_.file("initdb.log"));
+        run({bin("pg_ctl"), "-D", data, "-l", log, "-w", "-t", "60", "-o",
+             "-c listen_addresses= -k " + folder_.path().string() +
+                 " -c fsync=off -c max_connections=200",
+             "start"},
+            folder_.file("pg_ctl.log"));
+        started_ = true;
+    }
+    ~PostgresCluster() {
+        if (started_) {
+            try {
+                run({bin("pg_ctl"), "-D", folder_.file("data"), "-m", "immediate", "-w", "stop"},
+                    folder_.file("pg_ctl.log"));
+            } catch (const std::exception&) {
+                // The folder goes all the same; a server left behind has lost its files.
+            }
+        }
+    }
+    PostgresCluster(const PostgresCluster&) = delete;
+    PostgresCluster& operator=(const PostgresCluster&) = delete;
+
+    // A libpq address of the named database.
+    std::string address(const std::string& database = "postgres") const {
+        return "host=" + folder_.path().string() + " user=zundra dbname=" + database;
+    }
+
+private:
+    static std::string bin(const char* name) { return std::string(kBinaries) + "/" + name; }
+
+    // Runs the command as the cluster's user, output to the log file; throws when it fails.
+    void run(std::vector<std::string> command, const std::string& logFile) const {
+        if (geteuid() == 0) {
+            command.insert(command.begin(),
+                           {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        std::vector<char*> argv;
+        for (std::string& part : command) {
+            argv.push_back(part.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            throw std::runtime_error(command[0] + " failed; see " + logFile);
+        }
+    }
+
+    TempDir folder_;
+    bool started_ = false;
+};
