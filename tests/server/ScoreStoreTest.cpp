@@ -12,6 +12,9 @@ class ScoreStoreTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
         if (GetParam() == StoreKind::Postgres && !PostgresCluster::available()) {
+            if (PostgresCluster::required()) {
+                FAIL() << "PostgreSQL 15 is required here and not installed";
+            }
             GTEST_SKIP() << "PostgreSQL 15 is not installed (scripts/setup installs it)";
         }
         fresh = std::make_unique<FreshStore>(GetParam());

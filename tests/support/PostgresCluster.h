@@ -6,6 +6,7 @@
 
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -23,6 +24,8 @@ public:
     static constexpr uid_t kNobody = 65534;
 
     static bool available() { return std::filesystem::exists(std::string(kBinaries) + "/initdb"); }
+    // CI sets ZUNDRA_REQUIRE_POSTGRES, so a missing server fails the tests instead of skipping.
+    static bool required() { return std::getenv("ZUNDRA_REQUIRE_POSTGRES") != nullptr; }
 
     PostgresCluster() {
         if (geteuid() == 0 && chown(folder_.path().c_str(), kNobody, kNobody) != 0) {
