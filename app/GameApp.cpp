@@ -58,6 +58,7 @@ bool GameApp::applicationDidFinishLaunching() {
 void GameApp::installServicesKit() {
     kit::OfflineKit::Settings settings;
     settings.dataFolder = getDataFolder();
+    settings.dataFolderWritable = isDataFolderWritable();
     settings.readyVideos = commandLine_.videos;
     settings.configFile = getDataFolder() / "kit.conf";
     ServicesBridge::installKit(std::make_unique<kit::OfflineKit>(std::move(settings)));

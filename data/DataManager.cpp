@@ -149,6 +149,7 @@ void DataManager::saveCoin() {
 }
 
 void DataManager::loadData() {
+    store().reload();
     bool allPassed = loadSettings();
     allPassed &= loadCoin();
     allPassed &= loadField(gamesPlayed, gamesPlayedCheck_, kGamesPlayedKey, kGamesPlayedCheckKey,
@@ -172,6 +173,29 @@ void DataManager::loadData() {
 }
 
 void DataManager::saveData() {
+    store().reload();
+    keepStoredBestScore();
+    writeAll();
+}
+
+void DataManager::keepStoredBestScore() {
+    const std::int32_t stored = store().getInteger(kBestScoreKey, 0);
+    const std::int32_t check =
+        store().getInteger(kBestScoreCheckKey, getEncryptedValue(0, kBestScoreSalt));
+    if (stored > bestScore && checkHash(stored, check, kBestScoreSalt) &&
+        kCountRange.contains(stored)) {
+        engine::Log::info(kLogTag, "the stored best score " + std::to_string(stored) +
+                                       " is higher than " + std::to_string(bestScore) +
+                                       " and is kept");
+        bestScore = stored;
+    }
+}
+
+bool DataManager::hasUnsavedProgress() {
+    return store().hasUnsavedChanges();
+}
+
+void DataManager::writeAll() {
     saveSettings();
     saveCoin();
     saveCheckedField(gamesPlayed, gamesPlayedCheck_, kGamesPlayedKey, kGamesPlayedCheckKey,
@@ -200,7 +224,8 @@ void DataManager::resetData() {
     gamesPlayed = 0;
     selectedSkin = 0;
     skinStates = filledSkinStates(-1);
-    saveData();
+    // The one save that may lower the best score: the player asked for it.
+    writeAll();
 }
 
 bool DataManager::hiscoreCheck(std::int32_t score) {

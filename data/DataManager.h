@@ -57,9 +57,13 @@ public:
     // Replaces every member by the stored values; a value failing its check (two log lines) or
     // outside its range (one line) takes its default, and the whole set is then saved once.
     void loadData();
+    // Never writes a best score below the one stored (by another game on the folder, say); the
+    // member takes the stored one then.
     void saveData();
     // Back to the first-launch progress, saved; the switches and lastHouseAdDay stay.
     void resetData();
+    // Whether progress was saved that could not reach durable storage (yet).
+    static bool hasUnsavedProgress();
     bool loadCoin();
     void saveCoin();
     // False when a stored switch or day was out of range (it takes its default).
@@ -114,6 +118,8 @@ private:
     static bool isSkinIndex(int index) { return index >= 0 && index < kSkinCount; }
     void saveCheckedField(std::int32_t value, std::int32_t& check, const char* valueKey,
                           const char* checkKey, std::uint32_t salt);
+    void writeAll();
+    void keepStoredBestScore();
     static bool loadSetting(std::int32_t& value, const char* key, std::int32_t defaultValue,
                             bool (*valid)(std::int32_t));
     static void reportOutOfRange(const std::string& key, std::int32_t value,

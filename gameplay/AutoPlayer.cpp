@@ -1,5 +1,6 @@
 #include "gameplay/AutoPlayer.h"
 
+#include "data/DataManager.h"
 #include "engine/base/JsonWriter.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/scene/Director.h"
@@ -56,6 +57,9 @@ std::string AutoPlayer::toJson(const RunResult& result) {
     json.field("platforms", result.platforms);
     json.field("stars", result.stars);
     json.field("end", endName(result.end));
+    if (!result.saved) {
+        json.field("saved", false);
+    }
     json.endObject();
     return json.str();
 }
@@ -219,7 +223,7 @@ void AutoPlayer::finishRun(Game& game) {
     overAt_ = now();
     finishedRuns_ += 1;
     sink_(RunResult{finishedRuns_, game.getScore(), game.getLevel(), game.getRunPlatformCount(),
-                    game.getRunStarsTaken(), game.getRunEnd()});
+                    game.getRunStarsTaken(), game.getRunEnd(), !DataManager::hasUnsavedProgress()});
     if (runs_ > 0 && finishedRuns_ >= runs_) {
         stopped_ = true;
         engine::Director::getInstance()->end();

@@ -29,6 +29,8 @@ public:
         int platforms = 0; // spawned in the run
         int stars = 0;     // taken in the run
         Game::RunEnd end = Game::RunEnd::None;
+        // False when the game-over save could not be written (it is retried at the next save).
+        bool saved = true;
         bool operator==(const RunResult&) const = default;
     };
     using ResultSink = std::function<void(const RunResult&)>;
@@ -56,7 +58,8 @@ public:
     void start();
     int finishedRuns() const { return finishedRuns_; }
 
-    // {"run":1,"score":37,"level":7,"platforms":52,"stars":6,"end":"wrong-color"}
+    // {"run":1,"score":37,"level":7,"platforms":52,"stars":6,"end":"wrong-color"}, with
+    // ,"saved":false before the brace when the run's save could not be written.
     static std::string toJson(const RunResult& result);
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/FrameStats.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/InputScript.h"
@@ -15,7 +16,6 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
-#include "engine/store/memory/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
 
 #include <SDL.h>
@@ -68,14 +68,12 @@ void installAudio(bool headless) {
     AudioEngine::install(std::move(audio));
 }
 
-// The SQLite store copes with a damaged or unusable file itself; an unwritable folder (already
-// reported) gets the memory store so nothing tries to write there.
+// The SQLite store copes with a damaged, busy or unusable file itself; in a folder that cannot
+// be written (already reported) it reads the saved values and never writes.
 void installStore(const DataFolder::Result& folder) {
-    if (folder.writable) {
-        KeyValueStore::install(sqlite::KeyValueStore::open(folder.path / "save.db"));
-    } else {
-        KeyValueStore::install(std::make_unique<memory::KeyValueStore>());
-    }
+    using Access = sqlite::KeyValueStore::Access;
+    KeyValueStore::install(sqlite::KeyValueStore::open(
+        folder.path / "save.db", folder.writable ? Access::ReadWrite : Access::ReadOnly));
 }
 
 // The earlier of a frame's end and a mark (script time, end of run). An end a rounding error
@@ -382,10 +380,23 @@ int AppRunner::run(Application& app) {
         Log::info("platform", "assets from " + options.assetDir);
     }
     const DataFolder::Result folder = DataFolder::prepare(options.dataDir);
+    const DataFolderLock lock(folder.path);
+    if (!lock.isHeld()) {
+        Log::error("platform", "another game is running on the data folder " +
+                                   folder.path.string() + "; only one game may use it at a time");
+        return 1;
+    }
     app.setDataFolder(folder.path, folder.writable);
     installAudio(options.headless);
     installStore(folder);
-    return RunLoop(app, options, std::move(commands)).run();
+    int status = RunLoop(app, options, std::move(commands)).run();
+    // The last save, and the file closed, while the folder is still this game's.
+    const bool saved = KeyValueStore::getInstance().flushBeforeExit(kExitSavePatience);
+    KeyValueStore::install(nullptr);
+    if (!saved && options.headless && status == 0) {
+        status = 1;
+    }
+    return status;
 }
 
 } // namespace engine

@@ -21,4 +21,9 @@ void KeyValueStore::install(std::unique_ptr<KeyValueStore> store) {
     installedStore() = store ? std::move(store) : std::make_unique<memory::KeyValueStore>();
 }
 
+bool KeyValueStore::flushBeforeExit(std::chrono::milliseconds /*patience*/) {
+    flush();
+    return !hasUnsavedChanges();
+}
+
 } // namespace engine

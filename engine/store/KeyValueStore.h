@@ -6,6 +6,7 @@
 // the standard library only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,16 @@ public:
     virtual std::string getString(std::string_view key, std::string_view defaultValue) const = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
     virtual void flush() = 0;
+
+    // Whether changes were made that are not in durable storage (a store that never writes
+    // anywhere has none to lose).
+    virtual bool hasUnsavedChanges() const { return false; }
+    // The last flush, at exit: what a moment may cure (a lock, a full disk) is retried for up to
+    // `patience`. True when nothing is left unsaved; false after saying so in one log line.
+    virtual bool flushBeforeExit(std::chrono::milliseconds patience);
+    // Takes in what other programs have written to the storage since it was read; a key changed
+    // here and not yet flushed keeps its value.
+    virtual void reload() {}
 };
 
 } // namespace engine

@@ -3,8 +3,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/JsonWriter.h"
 #include "engine/base/Log.h"
-
-#include <fstream>
+#include "engine/base/RegularFile.h"
 
 namespace kit {
 
@@ -28,13 +27,13 @@ std::string AnalyticsLog::jsonLine(double time, const std::string& event,
 }
 
 void AnalyticsLog::append(const std::string& event, const EventParameters& parameters) {
-    std::ofstream out(file_, std::ios::binary | std::ios::app);
-    out << jsonLine(engine::Clock::now(), event, parameters) << '\n';
-    out.close();
-    if (!out && !failureReported_) {
+    std::string error;
+    if (!engine::RegularFile::append(
+            file_, jsonLine(engine::Clock::now(), event, parameters) + '\n', error) &&
+        !failureReported_) {
         failureReported_ = true;
-        engine::Log::error("kit", "cannot append to " + file_.string() +
-                                      "; analytics events are not kept");
+        engine::Log::error("kit", "cannot append to " + file_.string() + " (" + error +
+                                      "); analytics events are not kept");
     }
 }
 

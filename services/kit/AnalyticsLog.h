@@ -1,7 +1,8 @@
 // AnalyticsLog: the offline stand-in for an analytics service. Each event is appended to a file
 // (analytics.jsonl in the data folder) as one JSON object a line: {"time": seconds since the epoch
-// from the game's clock, "event": name, "parameters": {key: value}}. A file that cannot be written
-// is reported once in the log and the game goes on. Frame thread only. Depends on the standard
+// from the game's clock, "event": name, "parameters": {key: value}}. Only a regular file is
+// appended to (a link or a FIFO under that name is refused); a file that cannot be written is
+// reported once in the log and the game goes on. Frame thread only. Depends on the standard
 // library and the engine clock and log.
 #pragma once
 

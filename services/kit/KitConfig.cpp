@@ -1,9 +1,9 @@
 #include "services/kit/KitConfig.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RegularFile.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace kit {
 
@@ -21,13 +21,16 @@ std::string_view trimmed(std::string_view text) {
 } // namespace
 
 KitConfig KitConfig::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string error;
+    const std::optional<std::string> text = engine::RegularFile::read(file, kMaxBytes, error);
+    if (!text) {
+        if (!error.empty()) {
+            engine::Log::error("kit", "kit configuration " + file.string() + " is ignored (" +
+                                          error + ")");
+        }
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
+    return parse(*text);
 }
 
 KitConfig KitConfig::parse(std::string_view text) {

@@ -2,9 +2,12 @@
 // achievements) to the services' own identifiers. One entry a line, "service.name = identifier";
 // "#" starts a comment; blank lines are skipped. A missing file is an empty configuration, and a
 // name without an entry is its own identifier. Identifiers are never logged: a bad line is
-// reported by its number only. Depends on the standard library and the engine log.
+// reported by its number only. Only a regular file of at most kMaxBytes is read; anything else
+// under that name (a FIFO, a device) is ignored with one log line. Depends on the standard
+// library and the engine log and files.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -14,6 +17,8 @@ namespace kit {
 
 class KitConfig {
 public:
+    static constexpr std::size_t kMaxBytes = 1 << 20;
+
     static KitConfig load(const std::filesystem::path& file);
     static KitConfig parse(std::string_view text);
 

@@ -52,7 +52,9 @@ AdColonyAdInfo OfflineKit::adColonyInfo(const std::string& zone, bool shown) {
 }
 
 void OfflineKit::doFlurryLogEvent(const std::string& event, const EventParameters& parameters) {
-    analytics_.append(event, parameters);
+    if (settings_.dataFolderWritable) {
+        analytics_.append(event, parameters);
+    }
 }
 
 void OfflineKit::doPlayGamesSignIn() {

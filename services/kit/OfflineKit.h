@@ -33,6 +33,8 @@ public:
     struct Settings {
         // Where analytics.jsonl is written.
         std::filesystem::path dataFolder;
+        // False: events are not written (the folder's failure has been reported already).
+        bool dataFolderWritable = true;
         // Networks with a video ready: "vungle", "adcolony", "chartboost"; "none" or empty: none.
         std::vector<std::string> readyVideos{"vungle", "adcolony", "chartboost"};
         // The kit configuration; a missing file is an empty one.

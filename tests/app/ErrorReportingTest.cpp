@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "cannot write the scene dump @/missing/dump.json"},
                       ErrorCase{"DataFolderThatCannotBeMade",
                                 {"--data-dir", "@/not-a-folder/data"},
-                                0,
+                                1,
                                 "cannot create the data folder @/not-a-folder/data"},
                       ErrorCase{"FrameTooShortForTimeToAdvance",
                                 {"--fixed-dt", "1e-17"},

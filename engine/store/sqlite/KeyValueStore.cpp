@@ -1,24 +1,54 @@
 #include "engine/store/sqlite/KeyValueStore.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RegularFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <system_error>
+#include <thread>
 
 namespace engine::sqlite {
 
 namespace {
 
 constexpr std::string_view kTag = "store";
-constexpr int kBusyTimeoutMs = 200;
+// A WAL longer than this (left by an earlier version, or by a save much larger than usual) is
+// cut back to it when the next save starts over at its beginning.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=65536";
+// Between tries of the last flush, while a lock is held or the disk is full.
+constexpr std::chrono::milliseconds kExitRetryPause{50};
+
+using Values = std::map<std::string, StoredValue, std::less<>>;
 
 bool isDamageCode(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// What a moment may cure: another program's lock, a full disk, a failing device or memory.
+bool isTransient(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_FULL ||
+           primary == SQLITE_IOERR || primary == SQLITE_NOMEM || primary == SQLITE_PROTOCOL;
+}
+
+// SQLite says "disk I/O error" where the disk is merely full (no room for the WAL's index):
+// the player is told what can be done about it.
 std::string errorText(sqlite3* db) {
-    return db ? sqlite3_errmsg(db) : "out of memory";
+    if (db == nullptr) {
+        return "out of memory";
+    }
+    if (sqlite3_system_errno(db) == ENOSPC ||
+        (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) {
+        return "the disk is full";
+    }
+    return sqlite3_errmsg(db);
+}
+
+int errorCode(sqlite3* db) {
+    return db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
 }
 
 Statement prepare(sqlite3* db, const char* sql, int& rc) {
@@ -52,41 +82,114 @@ std::filesystem::path damagedName(const std::filesystem::path& path) {
     return candidate;
 }
 
+int busyMilliseconds(std::chrono::milliseconds patience) {
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+        patience.count(), 0, KeyValueStore::kOpenPatience.count() * 10));
+}
+
+void addRow(sqlite3_stmt* row, Values& into) {
+    if (sqlite3_column_type(row, 0) == SQLITE_NULL) {
+        return;
+    }
+    std::string key = columnText(row, 0);
+    // Values of other types (REAL, BLOB, NULL) can only come from hand edits: they read as
+    // absent and stay in the file until the game writes that key.
+    switch (sqlite3_column_type(row, 1)) {
+    case SQLITE_INTEGER:
+        into.insert_or_assign(std::move(key), sqlite3_column_int64(row, 1));
+        break;
+    case SQLITE_TEXT:
+        into.insert_or_assign(std::move(key), columnText(row, 1));
+        break;
+    default:
+        break;
+    }
+}
+
+long long dataVersion(sqlite3* db) {
+    int rc = SQLITE_OK;
+    const Statement version = prepare(db, "PRAGMA data_version", rc);
+    if (rc != SQLITE_OK || sqlite3_step(version.get()) != SQLITE_ROW) {
+        return -1;
+    }
+    return sqlite3_column_int64(version.get(), 0);
+}
+
 } // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::filesystem::path& path) {
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::filesystem::path& path,
+                                                   Access access) {
     auto store = std::make_unique<KeyValueStore>(OpenKey{}, path);
-    store->connect();
+    if (access == Access::ReadWrite) {
+        store->connect();
+    } else {
+        store->readOnly("");
+    }
     return store;
 }
 
 KeyValueStore::KeyValueStore(OpenKey, std::filesystem::path path) : path_(std::move(path)) {}
 
 void KeyValueStore::connect() {
-    std::string reason;
-    switch (tryOpen(reason, Access::ReadWrite)) {
+    Failure failure;
+    switch (tryOpen(failure, Access::ReadWrite, kOpenPatience)) {
     case OpenResult::Ok:
+        state_ = State::Connected;
         return;
     case OpenResult::Damaged:
-        moveDamagedFileAside(reason);
+        moveDamagedFileAside(failure.reason);
         return;
+    case OpenResult::Busy:
+        dropConnection();
+        if (readSnapshot()) {
+            state_ = State::Waiting;
+            // Said once here; the flushes that fail while it waits say nothing more.
+            lastFlushFailed_ = true;
+            Log::error(kTag, "cannot write " + path_.string() + " for now (" + failure.reason +
+                                 "); the game plays on with the saved values and saves them "
+                                 "as soon as it can");
+            return;
+        }
+        break;
     case OpenResult::Unusable:
+        dropConnection();
         break;
     }
-    dropConnection();
     // A file that cannot be written may still be read: play on with what it holds.
-    std::string readReason;
-    const bool read = tryOpen(readReason, Access::ReadOnly) == OpenResult::Ok;
+    readOnly(failure.reason);
+}
+
+void KeyValueStore::readOnly(const std::string& why) {
+    state_ = State::ReadOnly;
+    const bool read = readSnapshot();
+    if (why.empty() && read) {
+        return;
+    }
+    if (why.empty()) {
+        Log::error(kTag, "cannot read " + path_.string() + "; the game starts from defaults");
+        return;
+    }
+    Log::error(kTag, "cannot write " + path_.string() + " (" + why + "); the game plays on" +
+                         (read ? " with the saved values" : "") + " without saving");
+}
+
+// The file's values as they are, without the journal files a read-only folder cannot hold
+// (changes left only in a journal after a crash are not seen). True when there is nothing to read.
+bool KeyValueStore::readSnapshot() {
+    values_.clear();
+    if (RegularFile::kindOf(path_) == RegularFile::Kind::Missing) {
+        return true;
+    }
+    Failure failure;
+    const bool read = tryOpen(failure, Access::ReadOnly, kFlushPatience) == OpenResult::Ok;
     dropConnection();
     if (!read) {
         values_.clear();
     }
-    Log::error(kTag, "cannot write " + path_.string() + " (" + reason + "); the game plays on" +
-                         (read ? " with the saved values" : "") + " without saving");
+    return read;
 }
 
-// A URI that reads the file as it is, without the journal files a read-only folder cannot hold
-// (changes left only in a journal after a crash are not seen). URI characters are escaped.
+// A URI that reads the file as it is (immutable), URI characters escaped.
 std::string KeyValueStore::readOnlyUri() const {
     std::string uri = "file:";
     for (const char c : path_.string()) {
@@ -103,37 +206,75 @@ std::string KeyValueStore::readOnlyUri() const {
     return uri + "?immutable=1";
 }
 
-KeyValueStore::OpenResult KeyValueStore::tryOpen(std::string& reason, Access access) {
+// SQLite opens the journal files by their names, following links: they must be plain files too.
+bool KeyValueStore::journalFilesAreRegular(std::string& reason) const {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::filesystem::path file = path_.string() + suffix;
+        if (RegularFile::kindOf(file) == RegularFile::Kind::Other) {
+            reason = file.filename().string() + " is not a regular file";
+            return false;
+        }
+    }
+    return true;
+}
+
+KeyValueStore::OpenResult KeyValueStore::tryOpen(Failure& failure, Access access,
+                                                 std::chrono::milliseconds patience) {
     const bool writable = access == Access::ReadWrite;
-    sqlite3* raw = nullptr;
-    const int rc = writable ? sqlite3_open_v2(path_.c_str(), &raw,
-                                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-                            : sqlite3_open_v2(readOnlyUri().c_str(), &raw,
-                                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    db_.reset(raw);
-    if (rc != SQLITE_OK) {
-        reason = errorText(raw);
+    if (!journalFilesAreRegular(failure.reason)) {
+        failure.code = SQLITE_CANTOPEN;
         return OpenResult::Unusable;
     }
-    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
-    if (const OpenResult result = checkIntegrity(reason); result != OpenResult::Ok) {
+    sqlite3* raw = nullptr;
+    const int rc =
+        writable
+            ? sqlite3_open_v2(path_.c_str(), &raw,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                              nullptr)
+            : sqlite3_open_v2(readOnlyUri().c_str(), &raw,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
+                              nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+        failure = {rc, errorText(raw)};
+        return isTransient(rc) ? OpenResult::Busy : OpenResult::Unusable;
+    }
+    sqlite3_busy_timeout(db_.get(), busyMilliseconds(patience));
+    if (const OpenResult result = checkIntegrity(failure); result != OpenResult::Ok) {
         return result;
     }
+    // SQLite falls back to reading a file it may not write; that is no file to save in.
+    if (writable && sqlite3_db_readonly(db_.get(), "main") == 1) {
+        failure = {SQLITE_READONLY, "the file is read-only"};
+        return OpenResult::Unusable;
+    }
     bool hasTable = false;
-    if (const OpenResult result = prepareSchema(reason, writable, hasTable);
+    if (const OpenResult result = prepareSchema(failure, writable, hasTable);
         result != OpenResult::Ok) {
         return result;
     }
     if (writable) {
-        // Only once the file is known to be ours: switching to WAL rewrites its header, and a
-        // refused file is moved aside as it was. Best effort: these fail only where writing fails.
-        execute(db_.get(), "PRAGMA journal_mode=WAL");
-        execute(db_.get(), "PRAGMA synchronous=FULL");
+        setUpJournal();
     }
-    return hasTable ? loadValues(reason) : OpenResult::Ok;
+    Values loaded;
+    if (hasTable) {
+        if (const OpenResult result = loadValues(failure, loaded); result != OpenResult::Ok) {
+            return result;
+        }
+    }
+    dataVersion_ = dataVersion(db_.get());
+    if (writable && state_ == State::Waiting) {
+        takeInFileValues(std::move(loaded));
+    } else {
+        values_ = std::move(loaded);
+    }
+    if (writable) {
+        sqlite3_busy_timeout(db_.get(), busyMilliseconds(kFlushPatience));
+    }
+    return OpenResult::Ok;
 }
 
-KeyValueStore::OpenResult KeyValueStore::checkIntegrity(std::string& reason) {
+KeyValueStore::OpenResult KeyValueStore::checkIntegrity(Failure& failure) {
     int rc = SQLITE_OK;
     const Statement check = prepare(db_.get(), "PRAGMA integrity_check", rc);
     if (rc == SQLITE_OK) {
@@ -144,23 +285,31 @@ KeyValueStore::OpenResult KeyValueStore::checkIntegrity(std::string& reason) {
         if (verdict == "ok") {
             return OpenResult::Ok;
         }
-        reason = "integrity check failed: " + verdict;
+        failure = {SQLITE_CORRUPT, "integrity check failed: " + verdict};
         return OpenResult::Damaged;
     }
-    reason = errorText(db_.get());
+    failure = {errorCode(db_.get()), errorText(db_.get())};
     // The statement is fixed and valid, so a plain error running it lies in the file (a format
     // or schema this SQLite cannot read): the file is unreadable, not the folder unwritable.
-    const bool fileUnreadable = (rc & 0xff) == SQLITE_ERROR;
-    return isDamageCode(rc) || fileUnreadable ? OpenResult::Damaged : OpenResult::Unusable;
+    if (isDamageCode(rc) || (rc & 0xff) == SQLITE_ERROR) {
+        return OpenResult::Damaged;
+    }
+    return isTransient(rc) ? OpenResult::Busy : OpenResult::Unusable;
 }
 
-KeyValueStore::OpenResult KeyValueStore::prepareSchema(std::string& reason, bool writable,
+KeyValueStore::OpenResult KeyValueStore::prepareSchema(Failure& failure, bool writable,
                                                        bool& hasTable) {
+    const auto failed = [this, &failure](int rc) {
+        failure = {rc, errorText(db_.get())};
+        if (isDamageCode(rc)) {
+            return OpenResult::Damaged;
+        }
+        return isTransient(rc) ? OpenResult::Busy : OpenResult::Unusable;
+    };
     int rc = SQLITE_OK;
     const Statement columns = prepare(db_.get(), "PRAGMA table_info(kv)", rc);
     if (rc != SQLITE_OK) {
-        reason = errorText(db_.get());
-        return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+        return failed(rc);
     }
     int count = 0;
     bool keyColumn = false;
@@ -175,8 +324,7 @@ KeyValueStore::OpenResult KeyValueStore::prepareSchema(std::string& reason, bool
         valueColumn = valueColumn || (sameWord(name, "value") && primaryKey == 0);
     }
     if (rc != SQLITE_DONE) {
-        reason = errorText(db_.get());
-        return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+        return failed(rc);
     }
     if (count == 0 && !writable) {
         return OpenResult::Ok;
@@ -184,11 +332,10 @@ KeyValueStore::OpenResult KeyValueStore::prepareSchema(std::string& reason, bool
     if (count == 0) {
         rc = execute(db_.get(), "CREATE TABLE kv(key TEXT PRIMARY KEY, value)");
         if (rc != SQLITE_OK) {
-            reason = errorText(db_.get());
-            return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+            return failed(errorCode(db_.get()));
         }
     } else if (count != 2 || !keyColumn || !valueColumn) {
-        reason = "table kv has an unknown layout";
+        failure = {SQLITE_CORRUPT, "table kv has an unknown layout"};
         return OpenResult::Damaged;
     }
     hasTable = true;
@@ -200,45 +347,41 @@ KeyValueStore::OpenResult KeyValueStore::prepareSchema(std::string& reason, bool
                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                       rc);
     if (rc != SQLITE_OK) {
-        reason = errorText(db_.get());
+        failure = {rc, errorText(db_.get())};
         return OpenResult::Unusable;
     }
     return OpenResult::Ok;
 }
 
-KeyValueStore::OpenResult KeyValueStore::loadValues(std::string& reason) {
+KeyValueStore::OpenResult KeyValueStore::loadValues(Failure& failure, Values& into) {
     int rc = SQLITE_OK;
     const Statement rows = prepare(db_.get(), "SELECT key, value FROM kv", rc);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-            addRow(rows.get());
+            addRow(rows.get(), into);
         }
     }
     if (rc == SQLITE_DONE) {
         return OpenResult::Ok;
     }
-    values_.clear();
-    reason = errorText(db_.get());
-    return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+    into.clear();
+    failure = {errorCode(db_.get()), errorText(db_.get())};
+    if (isDamageCode(rc)) {
+        return OpenResult::Damaged;
+    }
+    return isTransient(rc) ? OpenResult::Busy : OpenResult::Unusable;
 }
 
-void KeyValueStore::addRow(sqlite3_stmt* row) {
-    if (sqlite3_column_type(row, 0) == SQLITE_NULL) {
-        return;
-    }
-    std::string key = columnText(row, 0);
-    // Values of other types (REAL, BLOB, NULL) can only come from hand edits: they read as
-    // absent and stay in the file until the game writes that key.
-    switch (sqlite3_column_type(row, 1)) {
-    case SQLITE_INTEGER:
-        values_.insert_or_assign(std::move(key), sqlite3_column_int64(row, 1));
-        break;
-    case SQLITE_TEXT:
-        values_.insert_or_assign(std::move(key), columnText(row, 1));
-        break;
-    default:
-        break;
-    }
+// Only once the file is known to be ours: switching to WAL rewrites its header, and a refused
+// file is moved aside as it was. Best effort: these fail only where writing fails, and a file
+// left in its rollback journal still saves.
+void KeyValueStore::setUpJournal() {
+    sqlite3* db = db_.get();
+    execute(db, "PRAGMA journal_mode=WAL");
+    execute(db, "PRAGMA synchronous=FULL");
+    execute(db, kJournalSizeLimit);
+    // What a crash left in the WAL goes into the file now.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void KeyValueStore::moveDamagedFileAside(const std::string& reason) {
@@ -247,6 +390,8 @@ void KeyValueStore::moveDamagedFileAside(const std::string& reason) {
     std::error_code error;
     std::filesystem::rename(path_, aside, error);
     if (error) {
+        state_ = State::ReadOnly;
+        values_.clear();
         Log::error(kTag, path_.string() + " is damaged (" + reason +
                              ") and cannot be moved aside (" + error.message() +
                              "); the game plays on from defaults without saving");
@@ -256,15 +401,24 @@ void KeyValueStore::moveDamagedFileAside(const std::string& reason) {
     for (const char* suffix : {"-wal", "-shm"}) {
         std::filesystem::rename(path_.string() + suffix, aside.string() + suffix, error);
     }
-    std::string reopenReason;
-    const OpenResult reopened = tryOpen(reopenReason, Access::ReadWrite);
-    if (reopened != OpenResult::Ok) {
+    // What a waiting store holds in memory is all there is now: the fresh file gets all of it.
+    Values kept = state_ == State::Waiting ? values_ : Values{};
+    Failure reopen;
+    const OpenResult reopened = tryOpen(reopen, Access::ReadWrite, kFlushPatience);
+    values_ = std::move(kept);
+    if (reopened == OpenResult::Ok) {
+        state_ = State::Connected;
+        for (const auto& [key, value] : values_) {
+            dirty_.insert(key);
+        }
+    } else {
         dropConnection();
+        state_ = reopened == OpenResult::Busy ? State::Waiting : State::ReadOnly;
     }
     Log::error(kTag, path_.string() + " is damaged (" + reason + "); moved aside as " +
                          aside.filename().string() + ", the game starts from defaults" +
                          (reopened == OpenResult::Ok ? std::string()
-                                                     : " without saving (" + reopenReason + ")"));
+                                                     : " without saving (" + reopen.reason + ")"));
 }
 
 void KeyValueStore::dropConnection() {
@@ -302,27 +456,87 @@ void KeyValueStore::setString(std::string_view key, std::string_view value) {
 }
 
 void KeyValueStore::flush() {
-    if (dirty_.empty() || !db_) {
+    // A store that cannot write has said so when it opened.
+    if (dirty_.empty() || state_ == State::ReadOnly) {
         return;
     }
-    std::string reason;
-    if (writeDirtyValues(reason)) {
-        dirty_.clear();
-        lastFlushFailed_ = false;
-        return;
+    Failure failure;
+    if (!flushOnce(failure)) {
+        reportFlushFailure(failure);
     }
+}
+
+bool KeyValueStore::flushOnce(Failure& failure) {
+    if (state_ == State::Waiting && !reconnect(failure)) {
+        return false;
+    }
+    if (!writeDirtyValues(failure)) {
+        return false;
+    }
+    if (lastFlushFailed_) {
+        Log::info(kTag, path_.string() + " is written again; every change is saved");
+    }
+    lastFlushFailed_ = false;
+    return true;
+}
+
+void KeyValueStore::reportFlushFailure(const Failure& failure) {
     // Changes stay pending, so the next flush retries; one line per run of failures.
     if (!lastFlushFailed_) {
-        Log::error(kTag, "cannot write " + path_.string() + " (" + reason +
+        Log::error(kTag, "cannot write " + path_.string() + " (" + failure.reason +
                              "); changes are kept in memory and the game plays on");
     }
     lastFlushFailed_ = true;
 }
 
-bool KeyValueStore::writeDirtyValues(std::string& reason) {
+// A waiting store opens the file again; what others wrote meanwhile is taken in.
+bool KeyValueStore::reconnect(Failure& failure) {
+    switch (tryOpen(failure, Access::ReadWrite, kFlushPatience)) {
+    case OpenResult::Ok:
+        state_ = State::Connected;
+        return true;
+    case OpenResult::Damaged:
+        moveDamagedFileAside(failure.reason);
+        return state_ == State::Connected;
+    case OpenResult::Busy:
+    case OpenResult::Unusable:
+        break;
+    }
+    dropConnection();
+    return false;
+}
+
+void KeyValueStore::takeInFileValues(Values fileValues) {
+    for (const std::string& key : dirty_) {
+        if (const auto mine = values_.find(key); mine != values_.end()) {
+            fileValues.insert_or_assign(key, mine->second);
+        }
+    }
+    values_ = std::move(fileValues);
+}
+
+bool KeyValueStore::writeDirtyValues(Failure& failure) {
+    if (writeOnce(failure)) {
+        return true;
+    }
+    if ((failure.code & 0xff) != SQLITE_FULL) {
+        return false;
+    }
+    // The WAL may still hold pages of earlier saves: move them into the file, give the WAL's
+    // space back to the disk, and try once more.
+    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return writeOnce(failure);
+}
+
+bool KeyValueStore::writeOnce(Failure& failure) {
     sqlite3* db = db_.get();
+    const auto fail = [db, &failure] {
+        failure = {errorCode(db), errorText(db)};
+        execute(db, "ROLLBACK");
+        return false;
+    };
     if (execute(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        reason = errorText(db);
+        failure = {errorCode(db), errorText(db)};
         return false;
     }
     for (const std::string& key : dirty_) {
@@ -340,17 +554,65 @@ bool KeyValueStore::writeDirtyValues(std::string& reason) {
         const int rc = sqlite3_step(statement);
         sqlite3_reset(statement);
         if (rc != SQLITE_DONE) {
-            reason = errorText(db);
-            execute(db, "ROLLBACK");
-            return false;
+            return fail();
         }
     }
     if (execute(db, "COMMIT") != SQLITE_OK) {
-        reason = errorText(db);
-        execute(db, "ROLLBACK");
-        return false;
+        return fail();
     }
+    dirty_.clear();
+    // The save is durable; copying it into the file lets the next save reuse the WAL's space
+    // from its start, so the WAL never outgrows one save.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return true;
+}
+
+bool KeyValueStore::flushBeforeExit(std::chrono::milliseconds patience) {
+    if (state_ == State::ReadOnly) {
+        // Said when it opened: nothing this run changes is saved.
+        return dirty_.empty();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    Failure failure;
+    while (!dirty_.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (db_) {
+            sqlite3_busy_timeout(db_.get(), busyMilliseconds(left));
+        }
+        if (flushOnce(failure) || !isTransient(failure.code) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(kExitRetryPause);
+    }
+    if (dirty_.empty()) {
+        return true;
+    }
+    Log::error(kTag, "cannot write " + path_.string() + " (" + failure.reason +
+                         "); what changed since the last save is lost");
+    return false;
+}
+
+void KeyValueStore::reload() {
+    if (state_ == State::Waiting) {
+        Failure failure;
+        reconnect(failure);
+        return;
+    }
+    if (state_ != State::Connected) {
+        return;
+    }
+    const long long version = dataVersion(db_.get());
+    if (version < 0 || version == dataVersion_) {
+        return;
+    }
+    Failure failure;
+    Values fileValues;
+    if (loadValues(failure, fileValues) == OpenResult::Ok) {
+        takeInFileValues(std::move(fileValues));
+        dataVersion_ = version;
+    }
 }
 
 const StoredValue* KeyValueStore::find(std::string_view key) const {

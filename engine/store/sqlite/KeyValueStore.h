@@ -2,18 +2,25 @@
 // kv(key TEXT PRIMARY KEY, value): integers as INTEGER, texts as TEXT, booleans as 0/1.
 // Every value is read into memory on open; set changes memory; flush writes the changed keys in
 // one transaction (WAL journal, synchronous=FULL), so a crash loses only what was not flushed.
+// After each commit the WAL is checkpointed, so it never grows beyond one save and its space is
+// reused: a save that fits on the disk is written even when the disk has filled up meanwhile.
 // A file that is not a database, fails its integrity check or has another kv schema is moved
-// aside as "<file>.damaged-<unix time>" (never deleted) and the store starts empty. When the file
-// cannot be opened for writing (read-only folder) one log line says so, the values it holds are
-// still read, and the store keeps working in memory. A flush that fails (full disk, a lock held
-// too long) logs one line; its changes stay pending and the next flush retries them. Other tables
-// in the file are left alone. Not thread-safe. Depends on SQLite 3 and the engine log.
+// aside as "<file>.damaged-<unix time>" (never deleted) and the store starts empty.
+// What is under the file's name must be a regular file (as must its journal files): a link, a
+// FIFO or a device is refused with one log line and the game plays on without saving.
+// A lock held by another program is waited for (kOpenPatience at open, kFlushPatience at a flush);
+// a busy or full disk at open or at a flush never ends saving: the store keeps the changes in
+// memory, says so in one log line, and tries again at the next flush. When the file cannot be
+// written at all (read-only file or folder), the values it holds are still read and the store
+// keeps working in memory. Other tables in the file are left alone. Not thread-safe. Depends on
+// SQLite 3 and the engine log and files.
 #pragma once
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/StoredValue.h"
 #include "engine/store/sqlite/SqliteHandle.h"
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -27,13 +34,21 @@ class KeyValueStore final : public engine::KeyValueStore {
     };
 
 public:
-    // Never fails: without a usable file the store works in memory only.
-    static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& path);
+    enum class Access { ReadWrite, ReadOnly };
+
+    static constexpr std::chrono::milliseconds kOpenPatience{3000};
+    // A flush runs on the frame thread: a short wait, then the next flush tries again.
+    static constexpr std::chrono::milliseconds kFlushPatience{200};
+
+    // Never fails: without a usable file the store works in memory only. ReadOnly reads the file
+    // as it is and never writes (for a folder that cannot be written).
+    static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& path,
+                                               Access access = Access::ReadWrite);
 
     KeyValueStore(OpenKey, std::filesystem::path path);
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
-    // Unflushed changes are dropped, as a crash would drop them.
+    // Unflushed changes are dropped, as a crash would drop them: flushBeforeExit saves them.
     ~KeyValueStore() override = default;
 
     std::int32_t getInteger(std::string_view key, std::int32_t defaultValue) const override;
@@ -43,33 +58,54 @@ public:
     std::string getString(std::string_view key, std::string_view defaultValue) const override;
     void setString(std::string_view key, std::string_view value) override;
     void flush() override;
+    bool hasUnsavedChanges() const override { return !dirty_.empty(); }
+    bool flushBeforeExit(std::chrono::milliseconds patience) override;
+    void reload() override;
 
-    // Whether the store has a file behind it (false: memory only).
+    // Whether the store has a file behind it that it writes (false: memory only, or waiting
+    // for the file to be free).
     bool isPersistent() const { return db_ != nullptr; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    enum class OpenResult { Ok, Damaged, Unusable };
-    enum class Access { ReadWrite, ReadOnly };
+    // Connected: the file is open for writing. Waiting: it could not be opened for a while
+    // (locked, disk full); its values were read as they were and every flush tries again.
+    // ReadOnly: it cannot be written in this run.
+    enum class State { Connected, Waiting, ReadOnly };
+    enum class OpenResult { Ok, Damaged, Busy, Unusable };
+    struct Failure {
+        int code = 0;
+        std::string reason;
+    };
 
     void connect();
+    void readOnly(const std::string& why);
+    bool readSnapshot();
+    bool reconnect(Failure& failure);
     std::string readOnlyUri() const;
-    OpenResult tryOpen(std::string& reason, Access access);
-    OpenResult checkIntegrity(std::string& reason);
-    OpenResult prepareSchema(std::string& reason, bool writable, bool& hasTable);
-    OpenResult loadValues(std::string& reason);
-    void addRow(sqlite3_stmt* row);
+    bool journalFilesAreRegular(std::string& reason) const;
+    OpenResult tryOpen(Failure& failure, Access access, std::chrono::milliseconds patience);
+    OpenResult checkIntegrity(Failure& failure);
+    OpenResult prepareSchema(Failure& failure, bool writable, bool& hasTable);
+    OpenResult loadValues(Failure& failure, std::map<std::string, StoredValue, std::less<>>& into);
+    void setUpJournal();
     void moveDamagedFileAside(const std::string& reason);
     void dropConnection();
-    bool writeDirtyValues(std::string& reason);
+    bool writeDirtyValues(Failure& failure);
+    bool writeOnce(Failure& failure);
+    void takeInFileValues(std::map<std::string, StoredValue, std::less<>> fileValues);
+    bool flushOnce(Failure& failure);
+    void reportFlushFailure(const Failure& failure);
     const StoredValue* find(std::string_view key) const;
     void put(std::string_view key, StoredValue value);
 
     std::filesystem::path path_;
+    State state_ = State::ReadOnly;
     Connection db_;
     Statement upsert_;
     std::map<std::string, StoredValue, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;
+    long long dataVersion_ = 0;
     bool lastFlushFailed_ = false;
 };
 
