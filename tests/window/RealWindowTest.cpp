@@ -193,6 +193,17 @@ double differentBlocks(const Image& a, const Image& b) {
     return blocks == 0 ? 1.0 : static_cast<double>(different) / blocks;
 }
 
+// The value of a key of the game's desktop entry; empty when it has none.
+std::string desktopEntryValue(const std::string& key) {
+    std::ifstream entry(ZUNDRA_DESKTOP_ENTRY);
+    for (std::string line; std::getline(entry, line);) {
+        if (line.rfind(key + "=", 0) == 0) {
+            return line.substr(key.size() + 1);
+        }
+    }
+    return {};
+}
+
 class RealWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -317,6 +328,17 @@ TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRenderer
     const std::string windowId = findWindow(player.pid(), display);
     ASSERT_FALSE(windowId.empty()) << "no window appeared";
     const auto shown = Clock::now();
+
+    // The title is the game's view name; the class is the one the desktop entry's StartupWMClass
+    // names, which ties the running window to the entry (and its icon) on the desktop.
+    std::string title;
+    ASSERT_TRUE(xdotool({"getwindowname", windowId}, display, &title));
+    EXPECT_EQ(title, "velastrim\n");
+    const std::string windowClass = desktopEntryValue("StartupWMClass");
+    ASSERT_FALSE(windowClass.empty());
+    std::string sameClass;
+    xdotool({"search", "--class", "^" + windowClass + "$"}, display, &sameClass);
+    EXPECT_NE(sameClass.find(windowId + "\n"), std::string::npos) << sameClass;
 
     std::this_thread::sleep_until(shown + std::chrono::duration<double>(kClickAt));
     const int x = static_cast<int>(kSettingsX * kScale);
