@@ -249,6 +249,11 @@ double ContactSheet::drawPictureTable(cairo_t* cr, double x, double y, double wi
             rowTop += rowHeight + gap;
             rowHeight = 0;
         }
+        if (p.face) {
+            roundedRect(cr, cursorX, rowTop, w * scale, h * scale, 4);
+            setColor(cr, *p.face);
+            cairo_fill(cr);
+        }
         cairo_save(cr);
         cairo_translate(cr, cursorX, rowTop);
         cairo_scale(cr, scale, scale);

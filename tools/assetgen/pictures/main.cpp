@@ -19,6 +19,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ std::vector<Rgb> palette() {
 std::vector<Picture> drawPictures() {
     const Rgb cream = kPalette[0];
     std::vector<Picture> out;
-    const auto add = [&](std::string file, Canvas canvas, std::vector<Rgb> tints = {}) {
-        out.push_back({std::move(file), std::move(canvas), std::move(tints)});
+    const auto add = [&](std::string file, Canvas canvas, std::vector<Rgb> tints = {},
+                         std::optional<Rgb> face = std::nullopt) {
+        out.push_back({std::move(file), std::move(canvas), std::move(tints), face});
     };
     add("whitepixel.png", drawWhitePixel());
     add("bg-overlay-0.png", drawBackgroundOverlay());
@@ -66,11 +68,13 @@ std::vector<Picture> drawPictures() {
     add("btn-cancel-small.png", drawIconDisc(100, Icon::Cross, 0.5), {kPalette[3]});
     add("btn-ok-small.png", drawIconDisc(100, Icon::Check, 0.5), {cream});
     add("btn-symbols.png", drawIconDisc(100, Icon::Symbols, 0.58), {cream, gray(100 / 255.0)});
-    // Large on the colour buttons, small on the platforms and on the character's badge.
+    // Large on the colour buttons, small on the platforms and on the character's badge; dark ink,
+    // shown on the sheet over a face of its colour as the game shows it.
     for (int colorIndex = 1; colorIndex <= 4; ++colorIndex) {
         const std::string name = "symbol-" + std::to_string(colorIndex);
-        add(name + ".png", drawColorSymbol(colorIndex, 80, 56, 9));
-        add(name + "-small.png", drawColorSymbol(colorIndex, 24, 17, 3.0));
+        const Rgb face = kPalette[colorIndex - 1];
+        add(name + ".png", drawColorSymbol(colorIndex, 80, 56, 9), {}, face);
+        add(name + "-small.png", drawColorSymbol(colorIndex, 24, 17, 3.0), {}, face);
     }
     add("symbol-badge.png", drawSymbolBadge(), palette());
     return out;
