@@ -3,8 +3,9 @@
 // program holding the save's lock, a second game). The script sees $data (the data folder: a
 // fresh tmpfs of the given size in a private mount namespace, or a plain folder), $out (a folder
 // for what it leaves to read: out.txt, err.txt and status.txt of its last `play`, copies of the
-// save) and $game; `play ARGS` runs the game headless on $data with ARGS. The whole script runs
-// under a time limit, so a game that hangs fails the test instead of stopping the suite.
+// save) and $game; `play ARGS` runs the game headless on $data with ARGS, for at most 30 s (124:
+// the limit ended it). The whole script runs under a time limit too, so nothing that hangs can
+// stop the suite.
 // Mounting needs root or a user namespace; where neither works, mounted() says so and the test
 // skips. Test support, POSIX (sh, timeout and unshare from util-linux, sqlite3 for locks).
 #pragma once
@@ -34,8 +35,8 @@ public:
     bool run(const std::string& script) {
         std::string prelude = "data=\"$1\"; out=\"$2\"; game=\"$3\"\n"
                               "play() {\n"
-                              "  \"$game\" --headless --videos none --data-dir \"$data\" \"$@\" "
-                              ">\"$out/out.txt\" 2>\"$out/err.txt\"\n"
+                              "  timeout -k 2 30 \"$game\" --headless --videos none "
+                              "--data-dir \"$data\" \"$@\" >\"$out/out.txt\" 2>\"$out/err.txt\"\n"
                               "  status=$?; echo $status >\"$out/status.txt\"; return 0\n"
                               "}\n";
         if (!tmpfsSize_.empty()) {

@@ -300,4 +300,38 @@ TEST(DataManagerOnDisk, HandEditedFileLoadsAsTheRulesSay) {
     engine::KeyValueStore::install(nullptr);
 }
 
+// Another program (an older game, a copy of the save) writes a better best score while this
+// game runs: the game's next save keeps it. Only the player's own reset lowers it.
+TEST(DataManagerOnDisk, ASaveNeverLowersTheStoredBestScore) {
+    TempDir dir;
+    const auto file = dir.path() / "save.db";
+    DataManager* data = DataManager::getInstance();
+    engine::KeyValueStore::install(engine::sqlite::KeyValueStore::open(file));
+    data->loadData();
+    data->bestScore = 49;
+    data->saveData();
+    const auto check = DataManager::getEncryptedValue(73, DataManager::kBestScoreSalt);
+    SqliteProbe(file).exec("update kv set value = 73 where key = 'dat2011';"
+                           "update kv set value = " +
+                           std::to_string(check) + " where key = 'dat2006'");
+    // This game's own new best, 60, is lower than what is stored now.
+    data->bestScore = 60;
+    data->starBalance = 5;
+    data->saveData();
+    EXPECT_EQ(data->bestScore, 73);
+    EXPECT_EQ(SqliteProbe(file).rows("select value from kv where key in ('dat2011', 'dat2001') "
+                                     "order by key"),
+              (std::vector<std::string>{"5", "73"}));
+
+    // A stored score that fails its check is no best score.
+    SqliteProbe(file).exec("update kv set value = 90 where key = 'dat2011'");
+    data->saveData();
+    EXPECT_EQ(data->bestScore, 73);
+
+    data->resetData();
+    EXPECT_EQ(SqliteProbe(file).rows("select value from kv where key = 'dat2011'"),
+              std::vector<std::string>{"0"});
+    engine::KeyValueStore::install(nullptr);
+}
+
 } // namespace

@@ -1,0 +1,65 @@
+// ScriptCase: one row of the tables of saved-data tests: a GameScript and what it must end with.
+// The game's last `play` exits with `status`, reports `runs` runs of which between
+// unsavedRuns.first and .second say they could not be saved, prints exactly the lines of `said`
+// (each line's start, after "zundra: ") on standard error, and leaves a save that passes every
+// check and counts `gamesSaved` games (-1: not looked at). Test support.
+#pragma once
+
+#include "GameScript.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ScriptCase {
+    const char* name;
+    const char* tmpfsSize; // "": a plain folder
+    std::string script;
+    int runs;
+    int status;
+    int gamesSaved;
+    std::pair<int, int> unsavedRuns; // at least, at most
+    std::vector<std::string> said;
+};
+
+inline void PrintTo(const ScriptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A first launch plays one run, so a real save exists before whatever the case does to it.
+inline constexpr const char* kSeedRun = "play --autoplay=0.3 --runs 1 --seed 1700000000\n";
+
+inline std::string playRuns(int runs) {
+    return "play --autoplay=0.3 --runs " + std::to_string(runs) + " --seed 1700000001\n";
+}
+
+// Runs the case; false when it needs a mount that cannot be made here (the test skips).
+inline bool checkScriptCase(const ScriptCase& c) {
+    GameScript script(c.tmpfsSize);
+    // The save as the game left it, read after the mount is gone; never a FIFO or a link's target.
+    const std::string copySave =
+        "for f in \"$data\"/save.db*; do\n"
+        "  if [ -f \"$f\" ] && [ ! -L \"$f\" ]; then cp \"$f\" \"$out\"/; fi\n"
+        "done\n";
+    if (!script.run(c.script + copySave)) {
+        return false;
+    }
+    EXPECT_EQ(script.scriptStatus(), 0) << script.scriptErrors();
+    EXPECT_EQ(script.gameStatus(), c.status) << script.errors();
+    EXPECT_EQ(script.runLines().size(), static_cast<std::size_t>(c.runs)) << script.errors();
+    EXPECT_GE(script.unsavedRuns(), c.unsavedRuns.first);
+    EXPECT_LE(script.unsavedRuns(), c.unsavedRuns.second);
+    const auto lines = script.errorLines();
+    EXPECT_EQ(lines.size(), c.said.size()) << script.errors();
+    for (std::size_t i = 0; i < std::min(lines.size(), c.said.size()); ++i) {
+        EXPECT_EQ(lines[i].rfind("zundra: " + c.said[i], 0), 0u) << lines[i];
+    }
+    if (c.gamesSaved >= 0) {
+        const LoadedSave save = loadSave(script.out() / "save.db");
+        EXPECT_EQ(save.failedChecks, 0) << "every save on disk is whole";
+        EXPECT_EQ(save.gamesPlayed, c.gamesSaved);
+    }
+    return true;
+}
