@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/GameIdentity.h"
 #include "app/Interim.h"
 #include "data/DataManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -13,11 +14,10 @@
 
 namespace {
 constexpr const char* kLogTag = "GameApp";
-constexpr float kDesignWidth = 640.0f;
-constexpr float kDesignHeight = 1136.0f;
 } // namespace
 
-GameApp::GameApp(const CommandLine& commandLine) : commandLine_(commandLine) {
+GameApp::GameApp(const CommandLine& commandLine)
+    : engine::Application({kGameName, kGameDesignSize}), commandLine_(commandLine) {
     setRunOptions(commandLine.run);
 }
 
@@ -32,15 +32,15 @@ void GameApp::initGLContextAttrs() {
 bool GameApp::applicationDidFinishLaunching() {
     installServicesKit();
     engine::Director* director = engine::Director::getInstance();
-    if (director->getOpenGLView() == nullptr) {
+    if (director->getView() == nullptr) {
         if (engine::View* view = engine::WindowView::create("velastrim")) {
-            director->setOpenGLView(view);
+            director->setView(view);
         }
     }
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
-    if (engine::View* view = director->getOpenGLView()) {
-        view->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+    if (engine::View* view = director->getView()) {
+        view->setDesignResolutionSize(kGameDesignSize.width, kGameDesignSize.height,
                                       engine::ResolutionPolicy::ShowAll);
     }
     director->runWithScene(engine::TransitionFade::create(0.5, Interim::createScene()));

@@ -33,7 +33,7 @@ inline BenchRun startBenchRun(engine::View& view) {
     view.setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
     engine::Director* director = engine::Director::getInstance();
     director->reset();
-    director->setOpenGLView(&view);
+    director->setView(&view);
     engine::Clock::setSeed(1'700'000'000);
     engine::KeyValueStore::install(nullptr);
     engine::AudioEngine::install(std::make_unique<engine::null::AudioEngine>());

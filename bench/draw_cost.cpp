@@ -5,6 +5,7 @@
 // corners. Each frame ends with a one-pixel read-back so the GPU (llvmpipe offscreen) has really
 // drawn it. Goal: the engine within 1.3x of the bare loop. Run: bench/draw_cost.
 // Depends on SDL2, SDL2_image and the engine's scene graph, platform and render folders.
+#include "app/GameIdentity.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/render/SdlRenderer.h"
@@ -52,7 +53,7 @@ void readOnePixel(SDL_Renderer* renderer) {
 
 void BM_EngineDraw(benchmark::State& state) {
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
-    auto view = engine::HeadlessView::make();
+    auto view = engine::HeadlessView::make(kGameDesignSize);
     if (!view) {
         state.SkipWithError("no offscreen view");
         return;
@@ -60,7 +61,7 @@ void BM_EngineDraw(benchmark::State& state) {
     view->setDesignResolutionSize(kWidth, kHeight, engine::ResolutionPolicy::ShowAll);
     engine::Director* director = engine::Director::getInstance();
     director->reset();
-    director->setOpenGLView(view.get());
+    director->setView(view.get());
     engine::Scene* scene = engine::Scene::create();
     for (const Placement& p : placements(static_cast<int>(state.range(0)))) {
         engine::Sprite* sprite = engine::Sprite::create(kPicture);
@@ -81,7 +82,7 @@ void BM_EngineDraw(benchmark::State& state) {
     }
     state.SetLabel(view->getSdlRenderer().getBackendName());
     director->reset();
-    director->setOpenGLView(nullptr);
+    director->setView(nullptr);
 }
 
 void BM_BareSdlDraw(benchmark::State& state) {

@@ -5,6 +5,7 @@
 // sound is the null backend. Run: build with -DZUNDRA_BENCH=ON, then bench/game_update (goal: under
 // 50 us a frame).
 #include "BenchRun.h"
+#include "app/GameIdentity.h"
 #include "engine/audio/null/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/ReleasePool.h"
@@ -28,7 +29,7 @@ constexpr int kFramesPerFlourish = 180;
 void BM_GameUpdate(benchmark::State& state) {
     const auto flourishes = state.range(0);
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
-    auto view = engine::HeadlessView::make();
+    auto view = engine::HeadlessView::make(kGameDesignSize);
     if (!view) {
         state.SkipWithError("no offscreen view");
         return;
@@ -59,7 +60,7 @@ void BM_GameUpdate(benchmark::State& state) {
     state.counters["actions"] =
         static_cast<double>(director->getActionManager().getNumberOfRunningActions());
     director->reset();
-    director->setOpenGLView(nullptr);
+    director->setView(nullptr);
     engine::ReleasePool::getInstance().drain();
 }
 

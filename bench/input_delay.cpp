@@ -7,10 +7,11 @@
 // Prints one line per
 // trial and a summary. Run: bench/input_delay. Depends on the game library and SDL2_image.
 #include "BenchRun.h"
+#include "app/GameIdentity.h"
 #include "engine/audio/null/AudioEngine.h"
 #include "engine/base/Clock.h"
+#include "engine/input/InputEvent.h"
 #include "engine/platform/HeadlessView.h"
-#include "engine/platform/InputEvent.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -104,7 +105,7 @@ engine::InputEvent key(engine::InputEventType type, int colorIndex) {
 
 int main() {
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
-    auto view = engine::HeadlessView::make();
+    auto view = engine::HeadlessView::make(kGameDesignSize);
     if (!view) {
         std::fprintf(stderr, "input_delay: no offscreen view\n");
         return 1;
@@ -161,6 +162,6 @@ int main() {
     std::printf("input_delay: visible in the next presented frame in %d of %d presses\n", nextFrame,
                 trials);
     director->reset();
-    director->setOpenGLView(nullptr);
+    director->setView(nullptr);
     return trials > 0 && nextFrame == trials ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 // The kit is a RecordingKit, so runs are reproducible; outside pages go to an opener that does
 // not exist, so no process is started.
 #include "FuzzCheck.h"
+#include "app/GameIdentity.h"
 #include "app/Interim.h"
 #include "data/DataManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -407,9 +408,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     stage().audio = audio.get();
     audio->setAssetRoot(ZUNDRA_ASSET_DIR);
     engine::AudioEngine::install(std::move(audio));
-    stage().view = engine::HeadlessView::make();
+    stage().view = engine::HeadlessView::make(kGameDesignSize);
     fuzzCheck(stage().view != nullptr, "a headless view can be made");
-    director().setOpenGLView(stage().view.get());
+    director().setView(stage().view.get());
     return 0;
 }
 

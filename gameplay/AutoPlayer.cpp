@@ -2,7 +2,7 @@
 
 #include "data/DataManager.h"
 #include "engine/base/JsonWriter.h"
-#include "engine/platform/InputEvent.h"
+#include "engine/input/InputEvent.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "services/kit/KitOverlay.h"

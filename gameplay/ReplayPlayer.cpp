@@ -1,5 +1,6 @@
 #include "gameplay/ReplayPlayer.h"
 
+#include "app/GameIdentity.h"
 #include "data/DataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -36,10 +37,10 @@ void ReplayPlayer::prepareWorld(const Replay& replay) {
     engine::Director* director = engine::Director::getInstance();
     director->reset();
     engine::ReleasePool::getInstance().drain();
-    if (director->getOpenGLView() == nullptr) {
+    if (director->getView() == nullptr) {
         // Made once and kept for the process: the Director holds views by plain pointer.
-        static engine::MeasuringView measuringView;
-        director->setOpenGLView(&measuringView);
+        static engine::MeasuringView measuringView(kGameDesignSize);
+        director->setView(&measuringView);
     }
     engine::Clock::reset();
     engine::Clock::setSeed(kReplayEpoch);

@@ -108,22 +108,25 @@ public:
 
 private:
     bool start() {
+        director_.setDefaultDesignSize(app_.getIdentity().designSize);
         app_.initGLContextAttrs();
         if (options_.headless) {
-            auto headless = HeadlessView::make(options_.windowSize, app_.getGLContextAttrs());
+            auto headless =
+                HeadlessView::make(options_.windowSize.value_or(app_.getIdentity().designSize),
+                                   app_.getGLContextAttrs());
             if (!headless) {
                 return false;
             }
-            director_.setOpenGLView(app_.adoptView(std::move(headless)));
+            director_.setView(app_.adoptView(std::move(headless)));
         }
         if (!app_.applicationDidFinishLaunching()) {
             Log::error("platform", "the application did not finish launching");
             return false;
         }
-        if (director_.getOpenGLView() == nullptr) {
-            director_.setOpenGLView(WindowView::create("zundra"));
+        if (director_.getView() == nullptr) {
+            director_.setView(WindowView::create(app_.getIdentity().name));
         }
-        view_ = director_.getOpenGLView();
+        view_ = director_.getView();
         return view_ != nullptr;
     }
 
@@ -332,7 +335,7 @@ private:
     // Scenes go while their renderer still lives; then the views.
     void shutDown() {
         director_.reset();
-        director_.setOpenGLView(nullptr);
+        director_.setView(nullptr);
         app_.releaseViews();
     }
 
@@ -379,7 +382,7 @@ int AppRunner::run(Application& app) {
         AssetPaths::setRoot(options.assetDir);
         Log::info("platform", "assets from " + options.assetDir);
     }
-    const DataFolder::Result folder = DataFolder::prepare(options.dataDir);
+    const DataFolder::Result folder = DataFolder::prepare(options.dataDir, app.getIdentity().name);
     const DataFolderLock lock(folder.path);
     if (!lock.isHeld()) {
         Log::error("platform", "another game is running on the data folder " +

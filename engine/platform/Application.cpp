@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 
+#include <utility>
+
 namespace engine {
 namespace {
 
@@ -12,7 +14,7 @@ Application*& currentApplication() {
 
 } // namespace
 
-Application::Application() {
+Application::Application(AppIdentity identity) : identity_(std::move(identity)) {
     if (currentApplication() != nullptr) {
         Log::error("platform", "a second Application was made; the newest one is used");
     }

@@ -1,24 +1,35 @@
 // Application: the base class of the app the engine runs. The runner calls its hooks: the launch
 // hook once (it sets up the Director and the first scene), the background and foreground hooks
 // on every move out of and back into the foreground, and the GL context attribute hook before
-// any view exists. It also holds what the run gives the app: the run options, the data folder,
-// and the views made for it (it owns them). One Application at a time, reached through
+// any view exists. The app names itself and its design size once, when it is made; the engine
+// knows nothing else of it. It also holds what the run gives the app: the run options, the data
+// folder, and the views made for it (it owns them). One Application at a time, reached through
 // getInstance() while it lives. Main thread only. Depends on engine/scene's View.
 #pragma once
 
+#include "engine/base/Size.h"
 #include "engine/platform/GLContextAttrs.h"
 #include "engine/platform/RunOptions.h"
 #include "engine/scene/View.h"
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
 
+// What the app tells the engine of itself: its name (of its data folder, and the title of a window
+// the engine makes for it) and its design size (the frame of a headless run unless the run options
+// give one, and the visible area while there is no view).
+struct AppIdentity {
+    std::string name;
+    Size designSize;
+};
+
 class Application {
 public:
-    Application();
+    explicit Application(AppIdentity identity);
     virtual ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -30,6 +41,8 @@ public:
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
     virtual void initGLContextAttrs() {}
+
+    const AppIdentity& getIdentity() const { return identity_; }
 
     void setGLContextAttrs(const GLContextAttrs& attrs) { glContextAttrs_ = attrs; }
     const GLContextAttrs& getGLContextAttrs() const { return glContextAttrs_; }
@@ -47,6 +60,7 @@ public:
     void releaseViews();
 
 private:
+    AppIdentity identity_;
     GLContextAttrs glContextAttrs_;
     RunOptions runOptions_;
     std::filesystem::path dataFolder_;

@@ -36,19 +36,19 @@ bool canWriteIn(const std::filesystem::path& folder) {
 
 } // namespace
 
-std::filesystem::path DataFolder::locate(const std::string& dataDir) {
+std::filesystem::path DataFolder::locate(const std::string& dataDir, const std::string& appName) {
     if (!dataDir.empty()) {
         return dataDir;
     }
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        return std::filesystem::path(xdg) / "zundra";
+        return std::filesystem::path(xdg) / appName;
     }
-    return homeFolder() / ".local" / "share" / "zundra";
+    return homeFolder() / ".local" / "share" / appName;
 }
 
-DataFolder::Result DataFolder::prepare(const std::string& dataDir) {
+DataFolder::Result DataFolder::prepare(const std::string& dataDir, const std::string& appName) {
     Result result;
-    result.path = locate(dataDir);
+    result.path = locate(dataDir, appName);
     std::error_code error;
     std::filesystem::create_directories(result.path, error);
     if (error) {

@@ -39,22 +39,21 @@ HeadlessView::HeadlessView(Token, std::unique_ptr<SdlVideo> video, WindowPtr win
                            std::unique_ptr<SdlRenderer> renderer)
     : SdlView(std::move(video), std::move(window), std::move(renderer), false) {}
 
-std::unique_ptr<HeadlessView> HeadlessView::make(std::optional<Size> frame,
-                                                 const GLContextAttrs& attrs) {
+std::unique_ptr<HeadlessView> HeadlessView::make(Size frame, const GLContextAttrs& attrs) {
     auto video = std::make_unique<SdlVideo>("offscreen");
     if (!video->ok()) {
         return nullptr;
     }
-    const Size size = frame.value_or(kDefaultFrame);
-    WindowPtr window(SDL_CreateWindow("zundra", 0, 0, static_cast<int>(size.width),
-                                      static_cast<int>(size.height), SDL_WINDOW_HIDDEN));
+    // Nobody sees the window, so it has no title.
+    WindowPtr window(SDL_CreateWindow("", 0, 0, static_cast<int>(frame.width),
+                                      static_cast<int>(frame.height), SDL_WINDOW_HIDDEN));
     if (!window) {
         Log::error("platform", std::string("cannot make a headless window: ") + SDL_GetError());
         return nullptr;
     }
     SDL_Window* target = window.get();
     auto renderer = std::make_unique<SdlRenderer>(
-        [target, attrs] { return makeRenderer(target, attrs); }, size);
+        [target, attrs] { return makeRenderer(target, attrs); }, frame);
     return std::make_unique<HeadlessView>(Token{}, std::move(video), std::move(window),
                                           std::move(renderer));
 }

@@ -2,25 +2,20 @@
 // offscreen video driver. Most headless runs never draw, so no GPU driver is started until the
 // first frame is drawn (a screenshot, a comparison with a real window): then the OpenGL renderer
 // over EGL where that works (Mesa's llvmpipe without a GPU), which gives a window's pixels, else
-// SDL's software renderer. The frame is the design size unless another is given. Frames are never
-// presented. Depends on SDL2 and engine/render.
+// SDL's software renderer. Frames are never presented. Depends on SDL2 and engine/render.
 #pragma once
 
 #include "engine/platform/GLContextAttrs.h"
 #include "engine/platform/SdlView.h"
 
 #include <memory>
-#include <optional>
 
 namespace engine {
 
 class HeadlessView final : public SdlView {
 public:
-    static constexpr Size kDefaultFrame{640.0f, 1136.0f};
-
-    // Null, with a log line, when SDL's offscreen video cannot start.
-    static std::unique_ptr<HeadlessView> make(std::optional<Size> frame = std::nullopt,
-                                              const GLContextAttrs& attrs = {});
+    // A frame of `frame` pixels. Null, with a log line, when SDL's offscreen video cannot start.
+    static std::unique_ptr<HeadlessView> make(Size frame, const GLContextAttrs& attrs = {});
 
 private:
     struct Token {};

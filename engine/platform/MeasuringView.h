@@ -11,6 +11,8 @@ namespace engine {
 
 class MeasuringView final : public View {
 public:
+    explicit MeasuringView(Size design) : design_(design) {}
+
     Size getFrameSize() const override { return design_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy) override {
         design_ = Size(width, height);
@@ -27,7 +29,7 @@ public:
     void pollEvents(std::vector<InputEvent>&) override {}
 
 private:
-    Size design_{640.0f, 1136.0f};
+    Size design_;
     MeasuringRenderer renderer_;
 };
 

@@ -24,7 +24,7 @@ struct RunOptions {
     std::optional<Size> windowSize;   // window (or headless frame) size in pixels
     bool fullscreen = false;
     std::string assetDir; // the asset folder; empty: file names are used as given
-    std::string dataDir;  // empty: $XDG_DATA_HOME/zundra or ~/.local/share/zundra
+    std::string dataDir;  // empty: $XDG_DATA_HOME/<app name> or ~/.local/share/<app name>
 };
 
 } // namespace engine

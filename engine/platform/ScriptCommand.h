@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/base/Vec2.h"
-#include "engine/platform/InputEvent.h"
+#include "engine/input/InputEvent.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/base/Size.h"
-#include "engine/platform/InputEvent.h"
+#include "engine/input/InputEvent.h"
 #include "engine/render/ShowAllViewport.h"
 
 #include <cstdint>
@@ -35,7 +35,7 @@ private:
     void lifecycle(bool background, std::vector<InputEvent>& out);
     void finger(const SDL_TouchFingerEvent& e, std::vector<InputEvent>& out);
 
-    Size windowSize_{640.0f, 1136.0f};
+    Size windowSize_;
     ShowAllViewport viewport_;
     bool mouseDown_ = false;
     bool background_ = false;

@@ -76,7 +76,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     IMG_Init(IMG_INIT_PNG);
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
     clipStack_.reserve(16);
-    viewport_ = ShowAllViewport(designSize_, queryOutputSize());
+    designSize_ = queryOutputSize();
+    viewport_ = ShowAllViewport(designSize_, designSize_);
 }
 
 SdlRenderer::SdlRenderer(std::function<SDL_Renderer*()> makeRenderer, Size outputSize)
@@ -84,7 +85,8 @@ SdlRenderer::SdlRenderer(std::function<SDL_Renderer*()> makeRenderer, Size outpu
       alive_(std::make_shared<const int>(0)) {
     IMG_Init(IMG_INIT_PNG);
     clipStack_.reserve(16);
-    viewport_ = ShowAllViewport(designSize_, queryOutputSize());
+    designSize_ = queryOutputSize();
+    viewport_ = ShowAllViewport(designSize_, designSize_);
 }
 
 SdlRenderer::~SdlRenderer() {

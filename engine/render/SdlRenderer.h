@@ -82,7 +82,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<SdlTexture>> textures_;
     std::shared_ptr<SdlTexture> placeholder_;
     bool hasFrame_ = false;
-    Size designSize_{640.0f, 1136.0f};
+    // Until the view sets one, the output's size: a point a pixel.
+    Size designSize_;
     ShowAllViewport viewport_;
     std::vector<Rect> clipStack_;
     bool clipEmpty_ = false;

@@ -40,8 +40,8 @@ public:
     PixelRect designAreaPixels() const;
 
 private:
-    Size design_{640.0f, 1136.0f};
-    Size output_{640.0f, 1136.0f};
+    Size design_;
+    Size output_;
     float scale_ = 1.0f;
     Vec2 offset_;
 };

@@ -50,7 +50,7 @@ Size Director::getVisibleSize() const {
             return size;
         }
     }
-    return {kDesignWidth, kDesignHeight};
+    return defaultDesignSize_;
 }
 
 Size Director::getWinSize() const {
@@ -60,7 +60,7 @@ Size Director::getWinSize() const {
             return size;
         }
     }
-    return {kDesignWidth, kDesignHeight};
+    return defaultDesignSize_;
 }
 
 void Director::runWithScene(Scene* scene) {

@@ -3,15 +3,15 @@
 // calls by dt at exact times, apply a pending scene change, drain the release pool, and draw if
 // asked. Scene changes are queued and applied between frames; the new scene starts at the exact
 // time it was asked for. While animation is stopped (app in background) a frame does nothing.
-// Without a view the visible area is the design area 640 x 1136 at (0, 0).
-// A named singleton, frame thread only. Depends on base, action, render and scene.
+// Without a view the visible area is the app's design area at (0, 0), as the app handed it in.
+// A named singleton, frame thread only. Depends on base, input, action, render and scene.
 #pragma once
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
-#include "engine/platform/InputEvent.h"
+#include "engine/input/InputEvent.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
@@ -26,15 +26,14 @@ class TransitionFade;
 
 class Director {
 public:
-    static constexpr float kDesignWidth = 640.0f;
-    static constexpr float kDesignHeight = 1136.0f;
-
     static Director* getInstance();
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-    void setOpenGLView(View* view) { view_ = view; }
-    View* getOpenGLView() const { return view_; }
+    void setView(View* view) { view_ = view; }
+    View* getView() const { return view_; }
+    // The design area while there is no view (or its view has no design size yet).
+    void setDefaultDesignSize(Size size) { defaultDesignSize_ = size; }
     void setDisplayStats(bool display) { displayStats_ = display; }
     bool isDisplayStats() const { return displayStats_; }
     void setAnimationInterval(double seconds);
@@ -88,6 +87,7 @@ private:
     void drawScene();
 
     View* view_ = nullptr;
+    Size defaultDesignSize_;
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;
     double pendingTime_ = 0.0;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/base/Vec2.h"
-#include "engine/platform/InputEvent.h"
+#include "engine/input/InputEvent.h"
 
 #include <cstdint>
 #include <functional>

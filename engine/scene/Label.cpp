@@ -1,8 +1,8 @@
 #include "engine/scene/Label.h"
 
+#include "engine/base/JsonWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
-#include "engine/base/JsonWriter.h"
 #include "engine/scene/View.h"
 
 namespace engine {
@@ -35,7 +35,7 @@ bool Label::initWithTTF(const std::string& text, const TextStyle& style,
 
 void Label::refresh() {
     texture_.reset();
-    View* view = Director::getInstance()->getOpenGLView();
+    View* view = Director::getInstance()->getView();
     if (view != nullptr && !text_.empty()) {
         texture_ = view->getRenderer().renderText(style_, text_);
         ++renderCount_;

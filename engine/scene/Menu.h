@@ -12,7 +12,7 @@
 // Anchor (0,0), content size = design size. Depends on MenuItem and EventDispatcher.
 #pragma once
 
-#include "engine/platform/InputEvent.h"
+#include "engine/input/InputEvent.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/MenuItem.h"
 

@@ -1,9 +1,9 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/base/JsonWriter.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
-#include "engine/base/JsonWriter.h"
 #include "engine/scene/View.h"
 
 namespace engine {
@@ -32,7 +32,7 @@ bool Sprite::initWithFile(const std::string& file) {
 }
 
 void Sprite::setTexture(const std::string& file) {
-    View* view = Director::getInstance()->getOpenGLView();
+    View* view = Director::getInstance()->getView();
     if (view == nullptr) {
         Log::error("scene", "no view to load the picture " + file + " from");
         setTexture(nullptr, file);

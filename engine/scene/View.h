@@ -5,7 +5,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
-#include "engine/platform/InputEvent.h"
+#include "engine/input/InputEvent.h"
 #include "engine/render/Renderer.h"
 
 #include <string>

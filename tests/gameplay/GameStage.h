@@ -3,6 +3,7 @@
 // by the test. Also a log sink that keeps the lines written while it lives.
 #pragma once
 
+#include "app/GameIdentity.h"
 #include "data/DataManager.h"
 #include "engine/audio/null/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -52,13 +53,13 @@ protected:
 
     static void SetUpTestSuite() {
         engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
-        view() = engine::HeadlessView::make();
+        view() = engine::HeadlessView::make(kGameDesignSize);
         ASSERT_TRUE(view()) << "no offscreen view";
         view()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
     }
     static void TearDownTestSuite() {
         engine::Director::getInstance()->reset();
-        engine::Director::getInstance()->setOpenGLView(nullptr);
+        engine::Director::getInstance()->setView(nullptr);
         engine::ReleasePool::getInstance().drain();
         view().reset();
     }
@@ -66,7 +67,7 @@ protected:
     void SetUp() override {
         engine::Director* director = engine::Director::getInstance();
         director->reset();
-        director->setOpenGLView(view().get());
+        director->setView(view().get());
         engine::Clock::reset();
         engine::Clock::setSeed(1'700'000'000);
         engine::KeyValueStore::install(nullptr);

@@ -58,7 +58,7 @@ protected:
     // Every run played again on a measuring view, as a server would.
     static void expectSameWhenPlayedAgain(const std::vector<LiveRun>& live) {
         engine::Director::getInstance()->reset();
-        engine::Director::getInstance()->setOpenGLView(nullptr);
+        engine::Director::getInstance()->setView(nullptr);
         for (const LiveRun& run : live) {
             const ReplayResult again = ReplayPlayer::play(run.replay, 3600.0);
             ASSERT_TRUE(again.accepted) << again.refusal << " (run " << run.result.run << ")";

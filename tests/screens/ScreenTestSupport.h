@@ -4,6 +4,7 @@
 // the services so tests read back what the screens asked for.
 #pragma once
 
+#include "app/GameIdentity.h"
 #include "data/DataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/AudioEngine.h"
@@ -33,9 +34,9 @@ protected:
         audio_ = audio.get();
         engine::AudioEngine::install(std::move(audio));
         audio_->setAssetRoot(ZUNDRA_ASSET_DIR);
-        view_ = engine::HeadlessView::make();
+        view_ = engine::HeadlessView::make(kGameDesignSize);
         ASSERT_NE(view_, nullptr);
-        director()->setOpenGLView(view_.get());
+        director()->setView(view_.get());
         auto recording = std::make_unique<kit::RecordingKit>();
         kit_ = recording.get();
         ServicesBridge::installKit(std::move(recording));
@@ -44,7 +45,7 @@ protected:
 
     void TearDown() override {
         director()->reset();
-        director()->setOpenGLView(nullptr);
+        director()->setView(nullptr);
         view_.reset();
         engine::AudioEngine::install(nullptr);
         ServicesBridge::installKit(nullptr);

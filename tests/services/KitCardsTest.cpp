@@ -1,6 +1,7 @@
 // The offline kit's cards as a player sees them: each one drawn over the game's dark background
 // by the real renderer, and every line of text on it measured on the screenshot's pixels against
 // the card behind it (contrast ratio as WCAG defines it; 4.5:1 is the least for body text).
+#include "app/GameIdentity.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/scene/Director.h"
@@ -85,19 +86,19 @@ class KitCardsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
-        view() = engine::HeadlessView::make();
+        view() = engine::HeadlessView::make(kGameDesignSize);
         ASSERT_TRUE(view()) << "no offscreen view";
         view()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
     }
     static void TearDownTestSuite() {
         engine::Director::getInstance()->reset();
-        engine::Director::getInstance()->setOpenGLView(nullptr);
+        engine::Director::getInstance()->setView(nullptr);
         view().reset();
     }
 
     void SetUp() override {
         director()->reset();
-        director()->setOpenGLView(view().get());
+        director()->setView(view().get());
         // The game's own background color behind every card.
         engine::Scene* scene = engine::Scene::create();
         scene->addChild(engine::LayerColor::create({55, 9, 47, 255}));

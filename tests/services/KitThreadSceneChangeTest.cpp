@@ -4,6 +4,7 @@
 // draws, and replaces the Game scene (directly and through fades) every few frames. Built with
 // the tsan preset this is the race check of the hand-over to the frame thread; with asan, the
 // check that no event reaches a destroyed scene.
+#include "app/GameIdentity.h"
 #include "data/DataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/AudioEngine.h"
@@ -41,10 +42,10 @@ protected:
         auto audio = std::make_unique<engine::null::AudioEngine>();
         audio->setAssetRoot(ZUNDRA_ASSET_DIR);
         engine::AudioEngine::install(std::move(audio));
-        view_ = engine::HeadlessView::make();
+        view_ = engine::HeadlessView::make(kGameDesignSize);
         ASSERT_NE(view_, nullptr);
         view_->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-        director()->setOpenGLView(view_.get());
+        director()->setView(view_.get());
         folder_ = std::filesystem::temp_directory_path() /
                   ("zundra-kit-thread-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(folder_);
@@ -64,7 +65,7 @@ protected:
         ServicesBridge::installKit(nullptr);
         engine::MainThreadQueue::getInstance().runPending();
         engine::ReleasePool::getInstance().drain();
-        director()->setOpenGLView(nullptr);
+        director()->setView(nullptr);
         view_.reset();
         engine::AudioEngine::install(nullptr);
         engine::KeyValueStore::install(nullptr);

@@ -1,6 +1,7 @@
 #include "services/kit/OfflineKit.h"
 
 #include "RecordingListener.h"
+#include "app/GameIdentity.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -37,6 +38,7 @@ protected:
         store = fresh.get();
         engine::KeyValueStore::install(std::move(fresh));
         director->reset();
+        director->setDefaultDesignSize(kGameDesignSize);
         director->runWithScene(engine::Scene::create());
         frame();
         engine::Clock::setSeed(1700000000);

@@ -3,6 +3,8 @@
 #ifdef ZUNDRA_EXE
 
 #include "GameProcess.h"
+#include "app/GameIdentity.h"
+#include "engine/scene/Director.h"
 #include "services/kit/KitOverlay.h"
 
 #include <algorithm>
@@ -28,7 +30,9 @@ std::string at(double time, const std::string& command) {
     return std::to_string(time) + " " + command + "\n";
 }
 
+// Where the game process shows the close button, in its design area.
 std::string closeButton() {
+    engine::Director::getInstance()->setDefaultDesignSize(kGameDesignSize);
     const engine::Vec2 p = kit::KitOverlay::closeButtonPosition();
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }

@@ -24,7 +24,7 @@ LowLatencyConfig::LowLatencyConfig() {
     }
     std::error_code error;
     const std::string pattern =
-        (std::filesystem::temp_directory_path(error) / "zundra-alsoft-XXXXXX").string();
+        (std::filesystem::temp_directory_path(error) / "openal-low-latency-XXXXXX").string();
     if (error) {
         return;
     }

@@ -11,9 +11,12 @@
 
 #include <SDL_image.h>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -21,17 +24,20 @@ namespace {
 // A tiny app: one scene whose listeners note what arrives and at which game time.
 class ProbeApp : public Application {
 public:
+    explicit ProbeApp(AppIdentity identity = {"probe", {640.0f, 1136.0f}})
+        : Application(std::move(identity)) {}
     bool applicationDidFinishLaunching() override {
         Director* d = Director::getInstance();
-        hadViewAtLaunch = d->getOpenGLView() != nullptr;
+        hadViewAtLaunch = d->getView() != nullptr;
+        visibleAtLaunch = d->getVisibleSize();
         if (makeWindow && !hadViewAtLaunch) {
             ownWindow = WindowView::create("velastrim");
-            d->setOpenGLView(ownWindow);
+            d->setView(ownWindow);
         }
         Scene* scene = Scene::create();
         TouchHandlers touch;
         touch.began = [this, d](const Touch& t) {
-            viewAtInput = d->getOpenGLView();
+            viewAtInput = d->getView();
             note("began", t.location, d->getGameTime());
             return true;
         };
@@ -72,6 +78,7 @@ public:
     bool makeWindow = false;
     bool launchResult = true;
     bool hadViewAtLaunch = false;
+    Size visibleAtLaunch;
     View* ownWindow = nullptr;
     View* viewAtInput = nullptr;
     double endAfter = 0.0;
@@ -120,8 +127,7 @@ TEST_F(AppRunnerTest, HeadlessSetsTheViewBeforeLaunchAndStopsAfterTheSeconds) {
         EXPECT_NE(stats.find(field), std::string::npos) << field;
     }
     EXPECT_TRUE(std::filesystem::is_directory(o.dataDir));
-    EXPECT_EQ(Director::getInstance()->getOpenGLView(), nullptr)
-        << "the view is gone after the run";
+    EXPECT_EQ(Director::getInstance()->getView(), nullptr) << "the view is gone after the run";
 }
 
 TEST_F(AppRunnerTest, ScriptEventsArriveAtTheirExactTimesWhateverTheFrameLength) {
@@ -199,6 +205,33 @@ TEST_F(AppRunnerTest, WritesScreenshotsAndDumpsFromTheScriptAndAtExit) {
     }
 }
 
+// The engine knows of the app only what it hands in: its name and design size.
+TEST_F(AppRunnerTest, TheAppsNameAndDesignSizeShapeItsDataFolderAndHeadlessFrame) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string keptXdg = oldXdg != nullptr ? oldXdg : "";
+    setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
+    ProbeApp app({"probe-app", {320.0f, 480.0f}});
+    RunOptions o = options();
+    o.dataDir.clear();
+    o.seconds = 0.1;
+    o.screenshot = dir.file("last.png");
+    const int status = AppRunner::run(app, o);
+    if (oldXdg != nullptr) {
+        setenv("XDG_DATA_HOME", keptXdg.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("xdg/probe-app")));
+    EXPECT_EQ(app.getDataFolder(), dir.file("xdg/probe-app"));
+    EXPECT_EQ(app.visibleAtLaunch, Size(320.0f, 480.0f));
+    SDL_Surface* png = IMG_Load(o.screenshot.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 320);
+    EXPECT_EQ(png->h, 480);
+    SDL_FreeSurface(png);
+}
+
 TEST_F(AppRunnerTest, ABadScriptStopsBeforeLaunchWithStatusTwo) {
     ProbeApp app;
     RunOptions o = options();
@@ -259,6 +292,7 @@ long residentKilobytes() {
 // Notes resident memory early in the run and just before its end.
 class MemoryProbeApp : public Application {
 public:
+    MemoryProbeApp() : Application({"memory-probe", {640.0f, 1136.0f}}) {}
     bool applicationDidFinishLaunching() override {
         Scene* scene = Scene::create();
         scene->runAction(Sequence::create(

@@ -42,22 +42,22 @@ TEST(DataFolder, TheOptionWinsThenXdgThenHome) {
     const ScopedEnv home("HOME", "/home/player");
     {
         const ScopedEnv xdg("XDG_DATA_HOME", "/xdg/data");
-        EXPECT_EQ(DataFolder::locate("/my/dir"), "/my/dir");
-        EXPECT_EQ(DataFolder::locate(""), "/xdg/data/zundra");
+        EXPECT_EQ(DataFolder::locate("/my/dir", "someapp"), "/my/dir");
+        EXPECT_EQ(DataFolder::locate("", "someapp"), "/xdg/data/someapp");
     }
     {
         const ScopedEnv xdg("XDG_DATA_HOME", "relative/not/allowed");
-        EXPECT_EQ(DataFolder::locate(""), "/home/player/.local/share/zundra");
+        EXPECT_EQ(DataFolder::locate("", "someapp"), "/home/player/.local/share/someapp");
     }
     const ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-    EXPECT_EQ(DataFolder::locate(""), "/home/player/.local/share/zundra");
+    EXPECT_EQ(DataFolder::locate("", "someapp"), "/home/player/.local/share/someapp");
 }
 
 TEST(DataFolder, CreatesAMissingFolder) {
     test::TempDir dir;
-    const std::string wanted = dir.file("a/b/zundra");
+    const std::string wanted = dir.file("a/b/someapp");
     test::LogLines errors;
-    const auto result = DataFolder::prepare(wanted);
+    const auto result = DataFolder::prepare(wanted, "someapp");
     EXPECT_EQ(result.path, wanted);
     EXPECT_TRUE(result.writable);
     EXPECT_TRUE(std::filesystem::is_directory(wanted));
@@ -69,10 +69,10 @@ TEST(DataFolder, AnUnwritableFolderIsReportedInOneLine) {
     test::TempDir dir;
     std::ofstream(dir.file("plain-file")) << "x";
     test::LogLines errors;
-    const auto result = DataFolder::prepare(dir.file("plain-file/zundra"));
+    const auto result = DataFolder::prepare(dir.file("plain-file/someapp"), "someapp");
     EXPECT_FALSE(result.writable);
     ASSERT_EQ(errors.lines.size(), 1u);
-    EXPECT_NE(errors.lines[0].find("plain-file/zundra"), std::string::npos) << errors.lines[0];
+    EXPECT_NE(errors.lines[0].find("plain-file/someapp"), std::string::npos) << errors.lines[0];
     EXPECT_NE(errors.lines[0].find("without saving"), std::string::npos) << errors.lines[0];
 }
 

@@ -9,8 +9,8 @@
 namespace engine {
 namespace {
 
-TEST(HeadlessView, FrameIsTheDesignSizeUnlessGiven) {
-    auto view = HeadlessView::make();
+TEST(HeadlessView, FrameIsTheGivenSizeAndShowsTheWholeDesignArea) {
+    auto view = HeadlessView::make(Size(640.0f, 1136.0f));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getFrameSize(), Size(640.0f, 1136.0f));
     view->setDesignResolutionSize(640.0f, 1136.0f, ResolutionPolicy::ShowAll);
@@ -21,11 +21,13 @@ TEST(HeadlessView, FrameIsTheDesignSizeUnlessGiven) {
     auto wide = HeadlessView::make(Size(1000.0f, 500.0f));
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->getFrameSize(), Size(1000.0f, 500.0f));
+    EXPECT_EQ(wide->getVisibleSize(), Size(1000.0f, 500.0f)) << "a point a pixel until set";
+    wide->setDesignResolutionSize(640.0f, 1136.0f, ResolutionPolicy::ShowAll);
     EXPECT_EQ(wide->getVisibleSize(), Size(640.0f, 1136.0f)) << "show-all shows it all";
 }
 
 TEST(HeadlessView, StartsNoRendererUntilTheFirstFrameThenPrefersOpenGL) {
-    auto view = HeadlessView::make();
+    auto view = HeadlessView::make(Size(640.0f, 1136.0f));
     ASSERT_NE(view, nullptr);
     const auto picture = view->getRenderer().loadTexture("no-such-picture.png");
     EXPECT_EQ(view->getSdlRenderer().getBackendName(), "none");
@@ -40,6 +42,7 @@ TEST(HeadlessView, StartsNoRendererUntilTheFirstFrameThenPrefersOpenGL) {
 TEST(HeadlessView, DeliversInputInDesignPoints) {
     auto view = HeadlessView::make(Size(320.0f, 568.0f)); // half the design size
     ASSERT_NE(view, nullptr);
+    view->setDesignResolutionSize(640.0f, 1136.0f, ResolutionPolicy::ShowAll);
     std::vector<InputEvent> drained;
     view->pollEvents(drained);
     SDL_Event down{};
@@ -63,7 +66,7 @@ TEST(HeadlessView, DeliversInputInDesignPoints) {
 
 TEST(HeadlessView, SavesTheFrameItDrew) {
     test::TempDir dir;
-    auto view = HeadlessView::make();
+    auto view = HeadlessView::make(Size(640.0f, 1136.0f));
     ASSERT_NE(view, nullptr);
     view->beginFrame({200, 10, 10, 255});
     view->getRenderer().fillRect({0.0f, 0.0f, 100.0f, 100.0f}, {10, 200, 10, 255});

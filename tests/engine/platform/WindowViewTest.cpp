@@ -53,6 +53,7 @@ TEST(WindowView, F11TogglesFullScreen) {
 
 class NoLaunchApp : public Application {
 public:
+    NoLaunchApp() : Application({"no-launch", {640.0f, 1136.0f}}) {}
     bool applicationDidFinishLaunching() override { return true; }
 };
 

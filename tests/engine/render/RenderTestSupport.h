@@ -50,10 +50,13 @@ private:
     Log::SinkId id_ = 0;
 };
 
-// An offscreen window with an SdlRenderer of the named SDL backend ("software", "opengl"). Made
-// on demand, the SDL renderer is made when the first frame begins (ok() tells only then).
+// An offscreen window with an SdlRenderer of the named SDL backend ("software", "opengl"), showing
+// a design area of kDesign points. Made on demand, the SDL renderer is made when the first frame
+// begins (ok() tells only then).
 class OffscreenTarget {
 public:
+    static constexpr Size kDesign{640.0f, 1136.0f};
+
     OffscreenTarget(const char* backend, int width, int height, bool onDemand = false) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, backend);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -75,6 +78,7 @@ public:
                     return SDL_CreateRenderer(window, -1, 0);
                 },
                 Size(static_cast<float>(width), static_cast<float>(height)));
+            renderer_->setDesignSize(kDesign);
             return;
         }
         SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, 0);
@@ -82,6 +86,7 @@ public:
             return;
         }
         renderer_ = std::make_unique<SdlRenderer>(sdl);
+        renderer_->setDesignSize(kDesign);
     }
     ~OffscreenTarget() {
         renderer_.reset();

@@ -68,7 +68,7 @@ class DirectorTest : public testing::SceneFixture {
 protected:
     void SetUp() override {
         director()->reset();
-        director()->setOpenGLView(&view);
+        director()->setView(&view);
         first = JournalScene::create("A", &log);
         first->addChild(Sprite::create("a.png"));
         director()->runWithScene(first.get());
@@ -229,11 +229,14 @@ TEST_F(DirectorTest, VisibleAreaComesFromTheViewOrTheDesignSize) {
     view.visibleSize = Size(640, 1096);
     EXPECT_EQ(director()->getVisibleOrigin(), Vec2(0, 20));
     EXPECT_EQ(director()->getVisibleSize(), Size(640, 1096));
-    director()->setOpenGLView(nullptr);
+    director()->setView(nullptr);
+    EXPECT_EQ(director()->getVisibleSize(), Size()) << "no design size handed in";
+    director()->setDefaultDesignSize(Size(480, 800));
     EXPECT_EQ(director()->getVisibleOrigin(), Vec2(0, 0));
-    EXPECT_EQ(director()->getVisibleSize(), Size(640, 1136));
-    EXPECT_EQ(director()->getWinSize(), Size(640, 1136));
-    director()->setOpenGLView(&view);
+    EXPECT_EQ(director()->getVisibleSize(), Size(480, 800));
+    EXPECT_EQ(director()->getWinSize(), Size(480, 800));
+    director()->setDefaultDesignSize(Size());
+    director()->setView(&view);
 }
 
 TEST_F(DirectorTest, FramesDrainTheReleasePoolAndDrawBetweenBeginAndEnd) {

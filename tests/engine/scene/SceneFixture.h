@@ -15,7 +15,7 @@ class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         director()->reset();
-        director()->setOpenGLView(&view);
+        director()->setView(&view);
         scene = Scene::create();
         director()->runWithScene(scene.get());
         frame();
@@ -23,7 +23,7 @@ protected:
     void TearDown() override {
         scene.reset();
         director()->reset();
-        director()->setOpenGLView(nullptr);
+        director()->setView(nullptr);
         ReleasePool::getInstance().drain();
     }
 

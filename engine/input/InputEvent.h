@@ -1,4 +1,6 @@
-// InputEvent: one piece of player input, already mapped to design points (y up).
+// InputEvent: one piece of player input, already mapped to design points (y up), and the names
+// of the keys. Below both the scene graph, which delivers it, and the platform, which makes it.
+// Depends on engine/base.
 #pragma once
 
 #include "engine/base/Vec2.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/InputEvent.h"
+#include "engine/input/InputEvent.h"
 
 #include <array>
 #include <cctype>

@@ -1,0 +1,48 @@
+# Include layers. Every library may include the headers of its own folders and of the libraries it
+# links, directly or through others, and no other header of the project; only the engine includes
+# SDL, OpenAL, mpg123 or SQLite. A check that runs with every build fails it on a wrong include,
+# naming the file, the include and the library.
+
+# zundra_layer(<library> <folders> <linked libraries...>): records what the library may include.
+function(zundra_layer name dirs)
+  set(allowed ${dirs})
+  foreach(dep ${ARGN})
+    get_property(from_dep GLOBAL PROPERTY ZUNDRA_LAYER_ALLOWED_${dep})
+    list(APPEND allowed ${from_dep})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  set_property(GLOBAL PROPERTY ZUNDRA_LAYER_ALLOWED_${name} "${allowed}")
+  set_property(GLOBAL PROPERTY ZUNDRA_LAYER_DIRS_${name} "${dirs}")
+  set_property(GLOBAL APPEND PROPERTY ZUNDRA_LAYERS ${name})
+endfunction()
+
+# The check of every recorded library's sources, run again when a source changes.
+function(zundra_check_layers)
+  get_property(layers GLOBAL PROPERTY ZUNDRA_LAYERS)
+  set(rules "")
+  set(sources)
+  foreach(layer ${layers})
+    get_property(dirs GLOBAL PROPERTY ZUNDRA_LAYER_DIRS_${layer})
+    get_property(allowed GLOBAL PROPERTY ZUNDRA_LAYER_ALLOWED_${layer})
+    string(REPLACE ";" "," dirs_text "${dirs}")
+    string(REPLACE ";" "," allowed_text "${allowed}")
+    string(APPEND rules "${layer} ${dirs_text} ${allowed_text}\n")
+    foreach(dir ${dirs})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.h
+           ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+      list(APPEND sources ${found})
+    endforeach()
+  endforeach()
+  set(rules_file ${PROJECT_BINARY_DIR}/include_layers.txt)
+  file(WRITE ${rules_file}.new "${rules}")
+  configure_file(${rules_file}.new ${rules_file} COPYONLY)
+  set(stamp ${PROJECT_BINARY_DIR}/include_layers.checked)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRULES=${rules_file}
+            -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${sources} ${rules_file} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMENT "Checking that every include stays within its library's layers"
+    VERBATIM)
+  add_custom_target(include_layers ALL DEPENDS ${stamp})
+endfunction()
