@@ -2,6 +2,7 @@
 // test process on a measuring view (the server will play them again in its own).
 #pragma once
 
+#include "app/GameIdentity.h"
 #include "data/DataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -22,11 +23,11 @@ struct MadeRun {
 };
 
 inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill = 0.93) {
-    static engine::MeasuringView view;
+    static engine::MeasuringView view(kGameDesignSize);
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
     engine::Director* director = engine::Director::getInstance();
     director->reset();
-    director->setOpenGLView(&view);
+    director->setView(&view);
     engine::Clock::reset();
     engine::Clock::setSeed(1'700'000'000 + seed);
     engine::KeyValueStore::install(nullptr);
