@@ -2,6 +2,7 @@
 
 #include "engine/base/ShortQuote.h"
 #include "engine/platform/AppRunner.h"
+#include "engine/platform/InputScript.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,7 +32,7 @@ constexpr std::string_view kUsage =
   --stats FILE          at exit write JSON figures about frames and time
   --videos LIST         networks that report a rewarded video ready: vungle,adcolony,chartboost
                         or none (default all)
-  --window WxH          window size in pixels
+  --window [WxH]        play in a window (the default), WxH pixels large (default 450x800)
   --fullscreen          start in full screen (F11 toggles)
   --help                show this text
   --version             show the version
@@ -257,10 +258,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string_view
                 problem = parser.option(name, arg.substr(equals + 1));
             }
         } else if (Parser::takesValue(arg)) {
-            if (i + 1 >= args.size() || args[i + 1].substr(0, 2) == "--") {
-                problem = std::string(arg) + " needs a value (see --help)";
-            } else {
+            if (i + 1 < args.size() && args[i + 1].substr(0, 2) != "--") {
                 problem = parser.option(arg, args[++i]);
+            } else if (arg != "--window") { // alone, it asks for the default window
+                problem = std::string(arg) + " needs a value (see --help)";
             }
         } else if (!parser.flag(arg)) {
             problem = "unknown option " + shortQuote(arg) + " (see --help)";
@@ -286,6 +287,7 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
     return parse(args, error);
 }
 
-std::string_view CommandLine::usage() {
-    return kUsage;
+std::string CommandLine::usage() {
+    return std::string(kUsage) + "\nInput scripts (--input FILE):\n" +
+           engine::InputScript::syntax();
 }

@@ -22,5 +22,6 @@ struct CommandLine {
     static std::optional<CommandLine> parse(const std::vector<std::string_view>& args,
                                             std::string& error);
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);
-    static std::string_view usage();
+    // The --help text, with how input scripts are written.
+    static std::string usage();
 };

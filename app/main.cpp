@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
         engine::Log::error("main", error);
         return 2;
     }
+    // From here on, so --log shows every line of the start, this file's own among them.
+    engine::Log::setEchoToStderr(commandLine->run.log);
     if (commandLine->help) {
-        std::fputs(std::string(CommandLine::usage()).c_str(), stdout);
+        std::fputs(CommandLine::usage().c_str(), stdout);
         return 0;
     }
     if (commandLine->version) {

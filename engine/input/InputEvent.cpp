@@ -51,6 +51,14 @@ KeyCode keyCodeFromName(std::string_view name) {
     return KeyCode::Unknown;
 }
 
+std::vector<std::string_view> keyCodeNames() {
+    std::vector<std::string_view> names;
+    for (const auto& entry : kKeyNames) {
+        names.push_back(entry.second);
+    }
+    return names;
+}
+
 std::string_view keyCodeName(KeyCode key) {
     for (const auto& [code, keyName] : kKeyNames) {
         if (code == key) {

@@ -6,6 +6,7 @@
 #include "engine/base/Vec2.h"
 
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +35,8 @@ enum class KeyCode {
 // "escape", "f11", "left", "right", "up", "down".
 KeyCode keyCodeFromName(std::string_view name);
 std::string_view keyCodeName(KeyCode key);
+// Every key name, in that order.
+std::vector<std::string_view> keyCodeNames();
 
 enum class InputEventType {
     TouchBegan,

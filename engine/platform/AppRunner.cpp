@@ -10,6 +10,7 @@
 #include "engine/platform/FrameStats.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/InputScript.h"
+#include "engine/platform/SdlVideo.h"
 #include "engine/platform/SdlView.h"
 #include "engine/platform/WindowView.h"
 #include "engine/render/AssetPaths.h"
@@ -21,6 +22,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <random>
 #include <thread>
@@ -110,6 +112,16 @@ private:
     bool start() {
         director_.setDefaultDesignSize(app_.getIdentity().designSize);
         app_.initGLContextAttrs();
+        if (!options_.headless) {
+            // Before the launch, so that nothing starts where no window can be shown.
+            screen_ = std::make_unique<SdlVideo>();
+            if (!screen_->ok()) {
+                Log::error("platform", "no screen to show a window on (" + screen_->error() +
+                                           "); to play without one, run it headless, e.g. "
+                                           "zundra --headless --autoplay=0.9 --runs 3 --log");
+                return false;
+            }
+        }
         if (options_.headless) {
             auto headless =
                 HeadlessView::make(options_.windowSize.value_or(app_.getIdentity().designSize),
@@ -344,6 +356,8 @@ private:
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     Director& director_;
+    // SDL's video for a window, held from before the launch to the end of the run.
+    std::unique_ptr<SdlVideo> screen_;
     View* view_ = nullptr;
     std::vector<InputEvent> pending_;
     std::vector<InputEvent> polled_;

@@ -42,6 +42,7 @@ HeadlessView::HeadlessView(Token, std::unique_ptr<SdlVideo> video, WindowPtr win
 std::unique_ptr<HeadlessView> HeadlessView::make(Size frame, const GLContextAttrs& attrs) {
     auto video = std::make_unique<SdlVideo>("offscreen");
     if (!video->ok()) {
+        Log::error("platform", "cannot start SDL video: " + video->error());
         return nullptr;
     }
     // Nobody sees the window, so it has no title.

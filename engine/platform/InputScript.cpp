@@ -37,6 +37,27 @@ constexpr std::array<CommandForm, 12> kCommands{{
     {"quit", ScriptCommandType::Quit, Arguments::None},
 }};
 
+// The text in lines of at most 90 characters, broken at spaces, the later ones indented by two.
+std::string wrapped(const std::string& text) {
+    constexpr std::size_t kWidth = 90;
+    std::string out;
+    std::size_t wordStart = 0;
+    std::string line;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ' ') {
+            const std::string word = text.substr(wordStart, i - wordStart);
+            if (!line.empty() && line.size() + 1 + word.size() > kWidth) {
+                out += line + "\n";
+                line = "  " + word;
+            } else {
+                line += (line.empty() ? "" : " ") + word;
+            }
+            wordStart = i + 1;
+        }
+    }
+    return out + line + "\n";
+}
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -146,6 +167,36 @@ std::optional<std::string> parseLine(const std::vector<std::string_view>& words,
 }
 
 } // namespace
+
+std::string InputScript::syntax() {
+    std::string commands;
+    for (const CommandForm& form : kCommands) {
+        commands += commands.empty() ? "" : ", ";
+        commands += form.name;
+        switch (form.arguments) {
+        case Arguments::None:
+            break;
+        case Arguments::Point:
+            commands += " X Y";
+            break;
+        case Arguments::Key:
+            commands += " KEY";
+            break;
+        case Arguments::File:
+            commands += " FILE";
+            break;
+        }
+    }
+    std::string keys;
+    for (const std::string_view name : keyCodeNames()) {
+        keys += keys.empty() ? "" : " ";
+        keys += name;
+    }
+    return "One command a line: TIME COMMAND ARGS, TIME in seconds of game time since the start\n"
+           "(never going back), X Y in design points (640 x 1136, y up); # starts a comment that\n"
+           "runs to the end of the line.\n" +
+           wrapped("Commands: " + commands + ".") + wrapped("KEY: " + keys + ".");
+}
 
 std::optional<InputScript> InputScript::parse(std::string_view text, std::string& error) {
     InputScript script;

@@ -22,6 +22,10 @@ public:
 
     const std::vector<ScriptCommand>& getCommands() const { return commands_; }
 
+    // How a script is written, for --help: the line form, every command with its arguments and
+    // every key name.
+    static std::string syntax();
+
 private:
     std::vector<ScriptCommand> commands_;
 };

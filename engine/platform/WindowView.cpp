@@ -48,6 +48,7 @@ std::unique_ptr<WindowView> WindowView::make(const std::string& title, Size fram
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     auto video = std::make_unique<SdlVideo>();
     if (!video->ok()) {
+        Log::error("platform", "cannot start SDL video: " + video->error());
         return nullptr;
     }
     const Size size = fitToDesktop(frame);

@@ -18,6 +18,17 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+// A '#' that starts the line or follows a space or tab begins a comment; one inside a word is
+// part of it (identifiers may hold one).
+std::string_view withoutComment(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
 } // namespace
 
 KitConfig KitConfig::load(const std::filesystem::path& file) {
@@ -41,9 +52,7 @@ KitConfig KitConfig::parse(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++lineNumber;
-        if (const auto comment = line.find('#'); comment != std::string_view::npos) {
-            line = line.substr(0, comment);
-        }
+        line = withoutComment(line);
         line = trimmed(line);
         if (line.empty()) {
             continue;

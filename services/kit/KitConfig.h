@@ -1,6 +1,7 @@
 // KitConfig: the kit's configuration file, which maps the game's names (placements, leaderboard,
 // achievements) to the services' own identifiers. One entry a line, "service.name = identifier";
-// "#" starts a comment; blank lines are skipped. A missing file is an empty configuration, and a
+// a "#" at the start of a line or after a space starts a comment (one inside an identifier is
+// part of it); blank lines are skipped. A missing file is an empty configuration, and a
 // name without an entry is its own identifier. Identifiers are never logged: a bad line is
 // reported by its number only. Only a regular file of at most kMaxBytes is read; anything else
 // under that name (a FIFO, a device) is ignored with one log line. Depends on the standard

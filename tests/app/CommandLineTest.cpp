@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -167,12 +168,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--headless=yes"}, "--headless takes no value"}));
 
 TEST(CommandLine, UsageNamesEveryOption) {
-    const std::string_view usage = CommandLine::usage();
+    const std::string usage = CommandLine::usage();
     for (const char* option :
          {"--data-dir", "--assets", "--headless", "--fixed-dt", "--jitter", "--seconds", "--seed",
           "--input", "--autoplay", "--runs", "--screenshot", "--log", "--stats", "--videos",
           "--window", "--fullscreen", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string_view::npos) << option;
+    }
+}
+
+// A newcomer writes an input script from --help alone.
+TEST(CommandLine, UsageTellsHowAnInputScriptIsWritten) {
+    const std::string usage = CommandLine::usage();
+    for (const char* word :
+         {"TIME COMMAND ARGS", "# starts a comment", "tap X Y", "down X Y", "move X Y", "up X Y",
+          "key KEY", "keydown KEY", "keyup KEY", "background", "foreground", "screenshot FILE",
+          "dump FILE", "quit", "KEY: d f j k", "space enter escape f11"}) {
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
+    }
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 96u) << line;
+    }
+}
+
+TEST(CommandLine, WindowAloneAsksForTheDefaultWindow) {
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"--window"},
+          std::vector<std::string_view>{"--window", "--fullscreen"}}) {
+        std::string error;
+        const auto c = CommandLine::parse(args, error);
+        ASSERT_TRUE(c) << error;
+        EXPECT_FALSE(c->run.headless);
+        EXPECT_FALSE(c->run.windowSize);
     }
 }
 

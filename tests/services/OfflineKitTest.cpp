@@ -398,11 +398,14 @@ TEST(KitConfigTest, MapsNamesAndSkipsBadLinesWithoutShowingThem) {
                                                         "admob.gameover = unit-1  # trailing\n"
                                                         "\n"
                                                         "nonsense-HIDDEN\n"
-                                                        "vungle.video=  place-2\r\n");
+                                                        "vungle.video=  place-2\r\n"
+                                                        "admob.mainbanner = ca-app#42\t# unit\n"
+                                                        "\t# indented comment\n");
     engine::Log::removeSink(sink);
-    EXPECT_EQ(config.size(), 2u);
+    EXPECT_EQ(config.size(), 3u);
     EXPECT_EQ(config.identifier("admob", "gameover"), "unit-1");
     EXPECT_EQ(config.identifier("vungle", "video"), "place-2");
+    EXPECT_EQ(config.identifier("admob", "mainbanner"), "ca-app#42");
     EXPECT_EQ(config.identifier("admob", "housead"), "housead");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("line 4"), std::string::npos);

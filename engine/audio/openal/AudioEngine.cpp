@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioLimits.h"
 #include "engine/audio/openal/LowLatencyConfig.h"
+#include "engine/audio/openal/QuietDeviceProbe.h"
 #include "engine/base/Log.h"
 
 #include <AL/alext.h>
@@ -27,9 +28,13 @@ std::string deviceError(ALCdevice* device) {
 std::unique_ptr<AudioEngine> AudioEngine::create() {
     // Read by OpenAL Soft at its first call, which is the device opening below.
     const LowLatencyConfig lowLatency;
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    {
+        const QuietDeviceProbe quiet;
+        device = alcOpenDevice(nullptr);
+    }
     if (device == nullptr) {
-        Log::error(kTag, "no audio device opens; the game plays on without sound");
+        Log::error(kTag, "no sound device: sound is off, the game plays on without it");
         return nullptr;
     }
     const ALCint attributes[] = {ALC_FREQUENCY, kFrequency, ALC_REFRESH, kRefreshHz, ALC_HRTF_SOFT,
