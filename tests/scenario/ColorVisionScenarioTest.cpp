@@ -32,9 +32,10 @@ constexpr int kScreenHeight = 1136;
 constexpr double kVisibleDelta = 20.0;
 constexpr double kCoreDelta = 2 * kVisibleDelta;
 // Symbols of two colours share less than this part of their pixels (intersection over union);
-// two copies of one symbol, even at other sub-pixel offsets, share more than the other figure.
+// two copies of one symbol, even at other sub-pixel offsets, share more than the other figure,
+// whichever renderer draws them (the software one filters edges more coarsely than GL).
 constexpr double kMostSharedByTwoColors = 0.5;
-constexpr double kLeastSharedByOneColor = 0.7;
+constexpr double kLeastSharedByOneColor = 0.6;
 // A colour-blind eye still sees at least this part of a symbol's core.
 constexpr double kLeastKept = 0.95;
 
