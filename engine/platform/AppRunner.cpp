@@ -26,6 +26,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,18 @@ constexpr std::uint64_t kDefaultJitterSeed = 0x5A554E445241ull;
 
 double secondsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
+}
+
+// The frame thread's own CPU time: a window frame waits in present for the display and for the
+// GPU (the driver's threads under llvmpipe), which is not the frame's cost.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 InputEvent touchEvent(InputEventType type, Vec2 at) {
@@ -254,15 +267,14 @@ private:
             director_.handleInput(pending_);
             pending_.clear();
         }
-        const auto t0 = SteadyClock::now();
+        const double t0 = frameClock_();
         director_.mainLoop(dt, false);
-        const auto t1 = SteadyClock::now();
+        const double t1 = frameClock_();
         if (draw) {
             director_.drawFrame();
         }
-        const auto t2 = SteadyClock::now();
-        stats_.addFrame(std::chrono::duration<double>(t1 - t0).count(),
-                        std::chrono::duration<double>(t2 - t1).count(), draw);
+        const double t2 = frameClock_();
+        stats_.addFrame(t1 - t0, t2 - t1, draw);
     }
 
     void runDueCommands() {
@@ -362,6 +374,8 @@ private:
     std::vector<InputEvent> pending_;
     std::vector<InputEvent> polled_;
     FrameStats stats_;
+    // Headless frames never wait, and the steady clock is far cheaper to read per frame.
+    double (*frameClock_)() = options_.headless ? steadySeconds : threadCpuSeconds;
     SteadyClock::time_point wallStart_;
     double runnerTime_ = 0.0;
     bool quit_ = false;

@@ -1,5 +1,6 @@
 // FrameStats: the figures of a run for --stats: frame count, game and wall time, how long each
-// frame's update and draw took (p50, p99, max in milliseconds; draw over the frames that drew),
+// frame's update and draw took (p50, p99, max in milliseconds; draw over the frames that drew;
+// the runner passes CPU time of the frame thread in a window and steady-clock time headless),
 // and the process's peak resident memory. Written as one JSON object. Constant memory however long
 // the run. Standard library and getrusage only.
 #pragma once

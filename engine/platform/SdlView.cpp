@@ -1,5 +1,6 @@
 #include "engine/platform/SdlView.h"
 
+#include "engine/base/Log.h"
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
@@ -63,6 +64,11 @@ void SdlView::beginFrame(Color4B clearColor) {
 
 void SdlView::endFrame() {
     renderer_->endFrame(present_);
+    // One line that start-up measurements wait for.
+    if (!firstFrameLogged_ && renderer_->isStarted()) {
+        firstFrameLogged_ = true;
+        Log::info("platform", present_ ? "first frame presented" : "first frame drawn");
+    }
 }
 
 bool SdlView::saveFrame(const std::string& pngPath) {

@@ -63,6 +63,7 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     SdlInputTranslator input_;
     bool present_;
+    bool firstFrameLogged_ = false;
 };
 
 } // namespace engine

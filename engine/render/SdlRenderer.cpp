@@ -332,8 +332,11 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
+    // The clear has made the whole output black; the design area needs a fill of its own only in
+    // another color (a full-window fill is a pass over every pixel, and the game clears black).
     const PixelRect area = viewport_.designAreaPixels();
-    if (!area.empty()) {
+    const bool black = clearColor.r == 0 && clearColor.g == 0 && clearColor.b == 0;
+    if (!area.empty() && !black) {
         const SDL_Rect r{area.x, area.y, area.w, area.h};
         SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_.get(), clearColor.r, clearColor.g, clearColor.b, 255);

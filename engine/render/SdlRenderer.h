@@ -58,6 +58,8 @@ public:
     // SDL's name of the renderer ("opengl", "software"), or "none" before the first frame of a
     // renderer made on demand.
     std::string getBackendName() const;
+    // False until a renderer made on demand exists.
+    bool isStarted() const { return static_cast<bool>(renderer_); }
 
 private:
     struct RendererDestroyer {
