@@ -1,12 +1,20 @@
 // draw_cost: what the engine's drawing costs over a bare SDL loop doing the same work. Both draw
-// N tinted, rotated 64 x 64 sprites of one picture into a 640 x 1136 offscreen frame through
-// SDL_RenderGeometry and present it; the engine walks its scene graph (transforms, tint and
-// opacity, the frame target it keeps for screenshots), the bare loop hands SDL precomputed
-// corners. Each frame ends with a one-pixel read-back so the GPU (llvmpipe offscreen) has really
-// drawn it. Goal: the engine within 1.3x of the bare loop. Run: bench/draw_cost.
-// Depends on SDL2, SDL2_image and the engine's scene graph, platform and render folders.
+// N tinted, rotated 64 x 64 sprites of one picture into a 640 x 1136 frame through
+// SDL_RenderGeometry, one call per sprite; the engine walks its scene graph (transforms, tint and
+// opacity, clipping to the design area), the bare loop hands SDL precomputed corners.
+// - window: a real window (x11, needs DISPLAY: run under Xvfb) through WindowView, against a bare
+//   SDL window; every frame is presented (vsync off on both, so the frame's cost is timed, not the
+//   display's refresh). Presenting makes the GPU (llvmpipe under Xvfb) finish the frame.
+// - offscreen: the headless view (its renderer made at the first frame) against a bare offscreen
+//   window; frames are not presented, so each ends with a one-pixel read-back that makes the GPU
+//   finish it.
+// "Time" is wall time a frame; "CPU" is the frame thread's CPU time (the rasteriser's threads are
+// the GPU's work). Repetitions run interleaved in random order, so both loops see the same load.
+// Goal: the engine within 1.3x of the bare loop. Run: bench/draw_cost (bench/measure passes the
+// repetitions). Depends on SDL2, SDL2_image and the engine's scene graph, platform and render.
 #include "app/GameIdentity.h"
 #include "engine/platform/HeadlessView.h"
+#include "engine/platform/WindowView.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Director.h"
@@ -15,8 +23,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -26,6 +36,8 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
 constexpr float kSide = 64.0f;
 constexpr char kPicture[] = "ingame-star.png";
+
+enum Target : int { kWindow = 0, kOffscreen = 1 };
 
 struct Placement {
     float x, y, angle;
@@ -51,11 +63,36 @@ void readOnePixel(SDL_Renderer* renderer) {
     benchmark::DoNotOptimize(pixel);
 }
 
+bool prepare(benchmark::State& state, Target target) {
+    if (target == kWindow && std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no DISPLAY for a window (run under Xvfb)");
+        return false;
+    }
+    // Both loops present as fast as they draw. A headless view forces the offscreen video driver
+    // for the rest of the process; a window wants SDL's own choice back.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (target == kOffscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    return true;
+}
+
 void BM_EngineDraw(benchmark::State& state) {
+    const auto target = static_cast<Target>(state.range(1));
+    if (!prepare(state, target)) {
+        return;
+    }
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
-    auto view = engine::HeadlessView::make(kGameDesignSize);
+    std::unique_ptr<engine::SdlView> view;
+    if (target == kWindow) {
+        view = engine::WindowView::make("draw_cost", {kWidth, kHeight});
+    } else {
+        view = engine::HeadlessView::make(kGameDesignSize);
+    }
     if (!view) {
-        state.SkipWithError("no offscreen view");
+        state.SkipWithError("no view");
         return;
     }
     view->setDesignResolutionSize(kWidth, kHeight, engine::ResolutionPolicy::ShowAll);
@@ -75,10 +112,13 @@ void BM_EngineDraw(benchmark::State& state) {
     }
     director->runWithScene(scene);
     director->mainLoop(0.0, false);
+    director->drawFrame(); // the headless renderer starts here
     SDL_Renderer* renderer = SDL_GetRenderer(view->getWindow());
     for (auto _ : state) {
         director->drawFrame();
-        readOnePixel(renderer);
+        if (target == kOffscreen) {
+            readOnePixel(renderer);
+        }
     }
     state.SetLabel(view->getSdlRenderer().getBackendName());
     director->reset();
@@ -86,23 +126,30 @@ void BM_EngineDraw(benchmark::State& state) {
 }
 
 void BM_BareSdlDraw(benchmark::State& state) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const auto target = static_cast<Target>(state.range(1));
+    if (!prepare(state, target)) {
+        return;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no SDL video");
         return;
     }
     SDL_Window* window =
-        SDL_CreateWindow("bare", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                         target == kWindow ? Uint32{0} : Uint32{SDL_WINDOW_HIDDEN});
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (renderer == nullptr) {
-        state.SkipWithError("no accelerated offscreen renderer");
+        state.SkipWithError("no accelerated renderer");
         SDL_Quit();
         return;
     }
     const std::string file = std::string(ZUNDRA_ASSET_DIR) + "/" + kPicture;
     SDL_Texture* texture = IMG_LoadTexture(renderer, file.c_str());
+    // Filtered and blended as the engine draws every picture.
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> vertices;
     const int quad[6] = {0, 1, 2, 0, 2, 3};
     const auto all = placements(static_cast<int>(state.range(0)));
@@ -121,22 +168,37 @@ void BM_BareSdlDraw(benchmark::State& state) {
     for (auto _ : state) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        // One call per sprite, as the engine makes.
         for (std::size_t i = 0; i < all.size(); ++i) {
             SDL_RenderGeometry(renderer, texture, vertices.data() + i * 4, 4, quad, 6);
         }
         SDL_RenderPresent(renderer);
-        readOnePixel(renderer);
+        if (target == kOffscreen) {
+            readOnePixel(renderer);
+        }
     }
+    state.SetLabel(SDL_GetCurrentVideoDriver());
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
 }
 
+void spread(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"sprites", "offscreen"})
+        ->Args({500, kWindow})
+        ->Args({500, kOffscreen})
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics(
+            "min",
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) {
+            return *std::max_element(v.begin(), v.end());
+        });
+}
+
 } // namespace
 
-BENCHMARK(BM_BareSdlDraw)->ArgName("sprites")->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineDraw)->ArgName("sprites")->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlDraw)->Apply(spread);
+BENCHMARK(BM_EngineDraw)->Apply(spread);
 
 BENCHMARK_MAIN();
