@@ -7,11 +7,11 @@
 #include "engine/base/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DataFolderLock.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/FrameStats.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/SdlVideo.h"
-#include "engine/platform/SdlView.h"
 #include "engine/platform/WindowView.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/render/SdlRenderer.h"
@@ -19,7 +19,6 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -33,8 +32,6 @@ namespace engine {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-constexpr int kUnpacedFramesBeforeClockPacing = 30;
 
 // The jitter generator's seed when the run has none: runs stay reproducible.
 constexpr std::uint64_t kDefaultJitterSeed = 0x5A554E445241ull;
@@ -184,13 +181,17 @@ private:
     }
 
     void windowLoop() {
-        auto* sdlView = dynamic_cast<SdlView*>(view_);
-        bool vsyncPaced = sdlView != nullptr && sdlView->hasVsync() &&
-                          refreshMatchesInterval(sdlView->getWindow());
-        int unpacedFrames = 0;
+        FramePacer pacer(interval());
         auto last = SteadyClock::now();
-        auto nextFrame = last;
+        bool first = true;
         while (true) {
+            // The wait for the next frame comes before its input is read, never between the
+            // input and the draw.
+            if (!first) {
+                sleepUntil(pacer.nextPoll());
+            }
+            first = false;
+            const double polled = steadySeconds();
             pollView();
             runnerTime_ = secondsSince(wallStart_);
             runDueCommands();
@@ -201,42 +202,45 @@ private:
             const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0,
                                          AppRunner::kMaxWindowDt);
             last = now;
-            frame(dt, !background_);
             if (background_) {
                 // Nothing is drawn while hidden; wake now and then for input and the script.
+                frame(dt, false);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                nextFrame = SteadyClock::now();
+                pacer.restart();
                 continue;
             }
-            if (vsyncPaced) {
-                // Some drivers accept vsync and then do not wait; pace by the clock after a while.
-                const bool waited = secondsSince(now) > interval() * 0.5;
-                unpacedFrames = waited ? 0 : unpacedFrames + 1;
-                vsyncPaced = unpacedFrames < kUnpacedFramesBeforeClockPacing;
-                nextFrame = SteadyClock::now();
-                continue;
-            }
-            nextFrame += std::chrono::duration_cast<SteadyClock::duration>(
-                std::chrono::duration<double>(interval()));
-            nextFrame = std::max(nextFrame, SteadyClock::now());
-            std::this_thread::sleep_until(nextFrame);
+            pacer.setInterval(interval());
+            windowFrame(dt, polled, pacer);
+        }
+    }
+
+    // Update, draw and present one frame, timing it for the stats and the pacer.
+    void windowFrame(double dt, double polled, FramePacer& pacer) {
+        deliverPending();
+        const double t0 = frameClock_();
+        director_.mainLoop(dt, false);
+        const double t1 = frameClock_();
+        director_.drawScene();
+        if (pacer.waitForGpu()) {
+            view_->finishFrame();
+        }
+        const double drawn = steadySeconds();
+        view_->endFrame();
+        const double t2 = frameClock_();
+        pacer.frameDone(polled, drawn, steadySeconds());
+        stats_.addFrame(t1 - t0, t2 - t1, true);
+    }
+
+    static void sleepUntil(double seconds) {
+        const double wait = seconds - steadySeconds();
+        if (wait > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
 
     double interval() const {
         const double i = director_.getAnimationInterval();
         return i > 0.0 ? i : AppRunner::kDefaultFixedDt;
-    }
-
-    bool refreshMatchesInterval(SDL_Window* window) const {
-        SDL_DisplayMode mode{};
-        const int display = SDL_GetWindowDisplayIndex(window);
-        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 ||
-            mode.refresh_rate <= 0) {
-            return false;
-        }
-        const double ratio = mode.refresh_rate * interval();
-        return ratio > 0.9 && ratio < 1.1;
     }
 
     bool timeIsUp() const { return options_.seconds && runnerTime_ >= *options_.seconds; }
@@ -262,11 +266,15 @@ private:
         }
     }
 
-    void frame(double dt, bool draw) {
+    void deliverPending() {
         if (!pending_.empty()) {
             director_.handleInput(pending_);
             pending_.clear();
         }
+    }
+
+    void frame(double dt, bool draw) {
+        deliverPending();
         const double t0 = frameClock_();
         director_.mainLoop(dt, false);
         const double t1 = frameClock_();

@@ -62,6 +62,10 @@ void SdlView::beginFrame(Color4B clearColor) {
     renderer_->beginFrame(clearColor);
 }
 
+void SdlView::finishFrame() {
+    renderer_->finishFrame();
+}
+
 void SdlView::endFrame() {
     renderer_->endFrame(present_);
     // One line that start-up measurements wait for.

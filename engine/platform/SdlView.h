@@ -31,6 +31,7 @@ public:
 
     Renderer& getRenderer() override;
     void beginFrame(Color4B clearColor) override;
+    void finishFrame() override;
     void endFrame() override;
     // Reads the frame being drawn: call it before endFrame() in a view that presents.
     bool saveFrame(const std::string& pngPath) override;

@@ -348,6 +348,15 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
     hasFrame_ = true;
 }
 
+void SdlRenderer::finishFrame() {
+    if (!renderer_ || !hasFrame_) {
+        return;
+    }
+    std::uint32_t pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_.get(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
 void SdlRenderer::endFrame(bool present) {
     if (!renderer_) {
         return;

@@ -49,6 +49,8 @@ public:
 
     // Starts a frame: bands black, design area in `clearColor`, drawing clipped to the design area.
     void beginFrame(Color4B clearColor);
+    // Returns once the GPU has drawn the frame so far (reading one pixel back makes it finish).
+    void finishFrame();
     // Ends the frame; with `present` it is shown.
     void endFrame(bool present);
     // Writes the frame being drawn as PNG (before endFrame presents it; a frame never presented

@@ -196,6 +196,9 @@ bool Director::drawFrameTo(const std::string& pngPath) {
 }
 
 void Director::drawScene() {
+    if (view_ == nullptr) {
+        return;
+    }
     view_->beginFrame(Color4B(0, 0, 0, 255));
     if (running_) {
         running_->visit(view_->getRenderer(), AffineTransform::identity(),

@@ -63,6 +63,9 @@ public:
     // Draws like drawFrame() and writes that frame as PNG before the view presents it; false
     // (logged by the view) when it cannot be written.
     bool drawFrameTo(const std::string& pngPath);
+    // Begins a frame and draws the running scene into it, leaving the view's endFrame() (which
+    // presents) to the caller: the window loop times the frame's work in between.
+    void drawScene();
 
     std::string sceneDumpJson() const;
     bool writeSceneDump(const std::string& path) const;
@@ -84,7 +87,6 @@ private:
     // True when the running scene changed.
     bool applyPendingScene();
     bool inputBlocked() const;
-    void drawScene();
 
     View* view_ = nullptr;
     Size defaultDesignSize_;

@@ -30,6 +30,9 @@ public:
 
     virtual Renderer& getRenderer() = 0;
     virtual void beginFrame(Color4B clearColor) = 0;
+    // Returns once the frame drawn so far is complete, on the GPU too, so its whole cost can be
+    // timed before endFrame() presents it. Views without a GPU have nothing to wait for.
+    virtual void finishFrame() {}
     virtual void endFrame() = 0; // presents the frame
     // Writes the frame being drawn as PNG, before endFrame() presents it (a view that never
     // presents keeps its last frame readable); false (with one log line) when it cannot.
