@@ -17,7 +17,7 @@ constexpr const char* kLogTag = "GameApp";
 } // namespace
 
 GameApp::GameApp(const CommandLine& commandLine)
-    : engine::Application({kGameName, kGameDesignSize}), commandLine_(commandLine) {
+    : engine::Application({kGameName, kGameDesignSize, kGameIcon}), commandLine_(commandLine) {
     setRunOptions(commandLine.run);
 }
 

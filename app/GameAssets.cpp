@@ -19,6 +19,8 @@ std::vector<std::string> GameAssets::files() {
         "clap.mp3",          "bling1.mp3",        "chiang.mp3",
         "bgm-1.mp3",         "eurof35.ttf",       "fonts/arial.ttf",
     };
+    // The window's own icon.
+    files.emplace_back("app-icon.png");
     // The colour-blind assist's switch, badge and symbols.
     files.insert(files.end(), {"btn-symbols.png", "symbol-badge.png", "symbol-1.png",
                                "symbol-2.png", "symbol-3.png", "symbol-4.png", "symbol-1-small.png",

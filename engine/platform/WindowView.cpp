@@ -3,9 +3,11 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/NativeWindowSize.h"
+#include "engine/render/AssetPaths.h"
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <algorithm>
 #include <string>
 
@@ -23,6 +25,17 @@ Size fitToDesktop(Size frame) {
     return {std::max(1.0f, frame.width * scale), std::max(1.0f, frame.height * scale)};
 }
 
+// The window's own icon, for task bars and title bars that do not take the launcher's.
+void setWindowIcon(SDL_Window* window, const std::string& file) {
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> icon(
+        IMG_Load(AssetPaths::resolve(file).c_str()), &SDL_FreeSurface);
+    if (!icon) {
+        Log::error("platform", "missing picture " + file + ": " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon.get());
+}
+
 } // namespace
 
 WindowView* WindowView::create(const std::string& title) {
@@ -33,7 +46,7 @@ WindowView* WindowView::create(const std::string& title) {
     }
     const RunOptions& options = app->getRunOptions();
     auto view = make(title, options.windowSize.value_or(kDefaultFrame), options.fullscreen,
-                     app->getGLContextAttrs());
+                     app->getGLContextAttrs(), app->getIdentity());
     WindowView* raw = view.get();
     if (view) {
         app->adoptView(std::move(view));
@@ -42,10 +55,15 @@ WindowView* WindowView::create(const std::string& title) {
 }
 
 std::unique_ptr<WindowView> WindowView::make(const std::string& title, Size frame, bool fullscreen,
-                                             const GLContextAttrs& attrs) {
+                                             const GLContextAttrs& attrs, const AppIdentity& app) {
     // A click that focuses the window still plays, and Windows draws at the display's density.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    // SDL reads the class when its video starts; without one it takes the program file's name.
+    if (!app.name.empty()) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", app.name.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", app.name.c_str(), 0);
+    }
     auto video = std::make_unique<SdlVideo>();
     if (!video->ok()) {
         Log::error("platform", "cannot start SDL video: " + video->error());
@@ -83,6 +101,9 @@ std::unique_ptr<WindowView> WindowView::make(const std::string& title, Size fram
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window.get(), 160, 284);
+    if (!app.icon.empty()) {
+        setWindowIcon(window.get(), app.icon);
+    }
     auto view =
         std::make_unique<WindowView>(Token{}, std::move(video), std::move(window), renderer);
     Log::info("platform", "window " + std::to_string(w) + "x" + std::to_string(h) + " drawn by " +

@@ -6,6 +6,7 @@
 // caller. Main thread only. Depends on SDL2, engine/render and Application.
 #pragma once
 
+#include "engine/platform/Application.h"
 #include "engine/platform/GLContextAttrs.h"
 #include "engine/platform/SdlView.h"
 
@@ -19,13 +20,18 @@ class WindowView final : public SdlView {
 public:
     static constexpr Size kDefaultFrame{450.0f, 800.0f};
 
-    // A window titled `title`, sized and placed as the run options say, owned by the running
-    // Application. Null, with a log line, when no window can be made or no Application runs.
+    // A window titled `title`, sized and placed as the run options say, with the running
+    // Application's class and icon, owned by it. Null, with a log line, when no window can be made
+    // or no Application runs.
     static WindowView* create(const std::string& title);
-    // `frame` in window coordinates; a frame larger than the desktop shrinks to fit.
+    // `frame` in window coordinates; a frame larger than the desktop shrinks to fit. The window's
+    // class is the app's name (the desktop ties the window to the app's launcher by it, unless
+    // SDL_VIDEO_X11_WMCLASS or SDL_VIDEO_WAYLAND_WMCLASS already name one); a missing icon is a
+    // log line.
     static std::unique_ptr<WindowView> make(const std::string& title, Size frame = kDefaultFrame,
                                             bool fullscreen = false,
-                                            const GLContextAttrs& attrs = {});
+                                            const GLContextAttrs& attrs = {},
+                                            const AppIdentity& app = {});
 
     void toggleFullscreen();
     bool isFullscreen() const;

@@ -3,8 +3,9 @@
 // is typed to come back. The game's own screenshots of both screens are compared with those of a
 // headless run that gets the same input from its script: the same layout within a small tolerance
 // (the background's drifting stars and the frame timing of a real clock differ). And F11 where no
-// window manager grants full screen: the game keeps drawing for the window it has. Skips when
-// Xvfb or xdotool is missing.
+// window manager grants full screen: the game keeps drawing for the window it has. The window's
+// title, class and icon are the X server's view of them. Skips when Xvfb, xdotool or xprop is
+// missing.
 #ifdef ZUNDRA_EXE
 
 #include <SDL.h>
@@ -210,8 +211,9 @@ protected:
     void SetUp() override {
         xvfb_ = findProgram("Xvfb");
         xdotool_ = findProgram("xdotool");
-        if (!xvfb_ || !xdotool_) {
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        xprop_ = findProgram("xprop");
+        if (!xvfb_ || !xdotool_ || !xprop_) {
+            GTEST_SKIP() << "Xvfb, xdotool or xprop is not installed";
         }
         char pattern[] = "/tmp/zundra-window-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -260,9 +262,15 @@ protected:
     // Runs xdotool with these arguments; its output in `out`. False when it fails.
     bool xdotool(const std::vector<std::string>& args, const std::string& display,
                  std::string* out = nullptr) const {
-        std::vector<std::string> full = {*xdotool_};
+        return xclient(*xdotool_, args, display, out);
+    }
+
+    // Runs an X client program with these arguments; its output in `out`. False when it fails.
+    bool xclient(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& display, std::string* out = nullptr) const {
+        std::vector<std::string> full = {program};
         full.insert(full.end(), args.begin(), args.end());
-        const std::string output = file("xdotool.txt");
+        const std::string output = file("xclient.txt");
         fs::remove(output);
         Child tool(full, {"DISPLAY=" + display}, output);
         const std::optional<int> status = tool.wait(10s);
@@ -312,6 +320,7 @@ protected:
     }
 
     std::optional<std::string> xdotool_;
+    std::optional<std::string> xprop_;
     std::optional<std::string> xvfb_;
     fs::path dir_;
     std::unique_ptr<Child> server_;
@@ -340,6 +349,10 @@ TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRenderer
     std::string sameClass;
     xdotool({"search", "--class", "^" + windowClass + "$"}, display, &sameClass);
     EXPECT_NE(sameClass.find(windowId + "\n"), std::string::npos) << sameClass;
+    // Its own icon, for title bars and task bars that do not take the entry's.
+    std::string icon;
+    ASSERT_TRUE(xclient(*xprop_, {"-id", windowId, "_NET_WM_ICON"}, display, &icon));
+    EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon.substr(0, 80);
 
     std::this_thread::sleep_until(shown + std::chrono::duration<double>(kClickAt));
     const int x = static_cast<int>(kSettingsX * kScale);

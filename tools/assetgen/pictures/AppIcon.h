@@ -11,6 +11,8 @@ namespace assetgen {
 
 // The sizes of the hicolor icon theme that desktops look up.
 inline constexpr std::array<int, 9> kAppIconSizes = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+// The size of the copy among the game's assets that the window shows as its own icon.
+inline constexpr int kWindowIconSize = 128;
 
 Canvas drawAppIcon(int size);
 

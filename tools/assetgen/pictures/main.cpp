@@ -67,6 +67,7 @@ std::vector<Picture> drawPictures() {
     add("btn-music.png", drawIconDisc(150, Icon::Note, 0.52), {cream, gray(100 / 255.0)});
     add("btn-cancel-small.png", drawIconDisc(100, Icon::Cross, 0.5), {kPalette[3]});
     add("btn-ok-small.png", drawIconDisc(100, Icon::Check, 0.5), {cream});
+    add("app-icon.png", drawAppIcon(kWindowIconSize));
     add("btn-symbols.png", drawIconDisc(100, Icon::Symbols, 0.58), {cream, gray(100 / 255.0)});
     // Large on the colour buttons, small on the platforms and on the character's badge; dark ink,
     // shown on the sheet over a face of its colour as the game shows it.
