@@ -23,13 +23,15 @@ class GameScript {
 public:
     // Exit status of a script that could not mount its file system.
     static constexpr int kCannotMount = 77;
-    static constexpr int kTimeLimitSeconds = 60;
+    static constexpr int kDefaultTimeLimitSeconds = 60;
 
     // `tmpfsSize` like "2m" or "64k"; empty: $data is a plain folder.
     explicit GameScript(std::string tmpfsSize = "") : tmpfsSize_(std::move(tmpfsSize)) {
         std::filesystem::create_directories(data());
         std::filesystem::create_directories(out());
     }
+
+    void setTimeLimit(int seconds) { timeLimitSeconds_ = seconds; }
 
     // Runs the script; false when the file system could not be mounted (nothing ran).
     bool run(const std::string& script) {
@@ -53,7 +55,7 @@ public:
         }
         for (const std::vector<std::string>& way : ways) {
             std::vector<std::string> command = {"timeout", "--kill-after=5",
-                                                std::to_string(kTimeLimitSeconds)};
+                                                std::to_string(timeLimitSeconds_)};
             command.insert(command.end(), way.begin(), way.end());
             for (const std::string& arg :
                  {std::string("sh"), std::string("-c"), prelude + script, std::string("sh"),
@@ -108,6 +110,7 @@ public:
 
 private:
     std::string tmpfsSize_;
+    int timeLimitSeconds_ = kDefaultTimeLimitSeconds;
     TempDir dir_;
     int status_ = -1;
 };

@@ -145,6 +145,7 @@ void KeyValueStore::connect() {
             state_ = State::Waiting;
             // Said once here; the flushes that fail while it waits say nothing more.
             lastFlushFailed_ = true;
+            failureAnnounced_ = true;
             Log::error(kTag, "cannot write " + path_.string() + " for now (" + failure.reason +
                                  "); the game plays on with the saved values and saves them "
                                  "as soon as it can");
@@ -481,12 +482,15 @@ bool KeyValueStore::flushOnce(Failure& failure) {
 }
 
 void KeyValueStore::reportFlushFailure(const Failure& failure) {
-    // Changes stay pending, so the next flush retries; one line per run of failures.
+    // Changes stay pending, so the next flush retries; one line per run of failures, and only
+    // the first of a run reaches the player: a flaky lock does not fill the screen.
     if (!lastFlushFailed_) {
-        Log::error(kTag, "cannot write " + path_.string() + " (" + failure.reason +
-                             "); changes are kept in memory and the game plays on");
+        Log::write(failureAnnounced_ ? LogLevel::Info : LogLevel::Error, kTag,
+                   "cannot write " + path_.string() + " (" + failure.reason +
+                       "); changes are kept in memory and the game plays on");
     }
     lastFlushFailed_ = true;
+    failureAnnounced_ = true;
 }
 
 // A waiting store opens the file again; what others wrote meanwhile is taken in.

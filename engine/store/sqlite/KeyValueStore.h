@@ -8,12 +8,13 @@
 // aside as "<file>.damaged-<unix time>" (never deleted) and the store starts empty.
 // What is under the file's name must be a regular file (as must its journal files): a link, a
 // FIFO or a device is refused with one log line and the game plays on without saving.
-// A lock held by another program is waited for (kOpenPatience at open, kFlushPatience at a flush);
-// a busy or full disk at open or at a flush never ends saving: the store keeps the changes in
-// memory, says so in one log line, and tries again at the next flush. When the file cannot be
-// written at all (read-only file or folder), the values it holds are still read and the store
-// keeps working in memory. Other tables in the file are left alone. Not thread-safe. Depends on
-// SQLite 3 and the engine log and files.
+// A lock held by another program is waited for (kOpenPatience at open, kFlushPatience at a
+// flush); a busy or full disk at open or at a flush never ends saving: the store keeps the
+// changes in memory, says so in one error line (later failures of the run are logged as info),
+// and tries again at the next flush. When the file cannot be written at all (read-only file or
+// folder), the values it holds are still read and the store keeps working in memory. Other
+// tables in the file are left alone. Not thread-safe. Depends on SQLite 3 and the engine log
+// and files.
 #pragma once
 
 #include "engine/store/KeyValueStore.h"
@@ -107,6 +108,7 @@ private:
     std::set<std::string, std::less<>> dirty_;
     long long dataVersion_ = 0;
     bool lastFlushFailed_ = false;
+    bool failureAnnounced_ = false; // a failure has reached the player's screen
 };
 
 } // namespace engine::sqlite

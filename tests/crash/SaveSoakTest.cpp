@@ -1,0 +1,210 @@
+// The save soak: games one after another on a small disk that fills and frees itself at random
+// moments, while another program takes the save's write lock at random moments. After every game
+// the save must pass its integrity check and every check value, and hold exactly what the game's
+// finished runs add up to: stars, games and best score. A game that could not save in the end
+// must have said so (one line, exit status 1, its last run reported as unsaved); the save then
+// holds no less than before and no more than the game played, and the best score never goes
+// down. ZUNDRA_SAVE_SOAK_RUNS sets the number of runs (default 40; bench/save_soak plays 1000).
+#ifdef ZUNDRA_EXE
+
+#include "GameScript.h"
+#include "support/SqliteProbe.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int soakRuns() {
+    const char* text = std::getenv("ZUNDRA_SAVE_SOAK_RUNS");
+    const int runs = text != nullptr ? std::atoi(text) : 0;
+    return runs > 0 ? runs : 40;
+}
+
+struct Game {
+    int runs = 0;
+    int seed = 0;
+    const char* skill = "";
+};
+
+struct Reported {
+    int runs = 0;
+    int stars = 0;
+    int bestScore = 0;
+    int unsaved = 0;
+    bool lastUnsaved = false;
+};
+
+Reported readReports(const fs::path& out) {
+    Reported reported;
+    for (const std::string& line : completeLines(readText(out))) {
+        int run = 0;
+        int score = 0;
+        int level = 0;
+        int platforms = 0;
+        int stars = 0;
+        if (std::sscanf(line.c_str(),
+                        R"({"run":%d,"score":%d,"level":%d,"platforms":%d,"stars":%d)", &run,
+                        &score, &level, &platforms, &stars) == 5) {
+            reported.runs += 1;
+            reported.stars += stars;
+            reported.bestScore = std::max(reported.bestScore, score);
+            reported.lastUnsaved = line.find(R"("saved":false)") != std::string::npos;
+            reported.unsaved += reported.lastUnsaved ? 1 : 0;
+        }
+    }
+    return reported;
+}
+
+// Seconds as the shell's sleep takes them.
+std::string seconds(double s) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3f", s);
+    return text;
+}
+
+// The filler and the lock taker each work through a list of random pauses until the games end.
+std::string backgroundLoops(std::mt19937& random) {
+    std::uniform_real_distribution<double> pause(0.0, 0.3);
+    std::uniform_real_distribution<double> hold(0.0, 0.6);
+    // Now and then longer than the game waits at exit.
+    std::bernoulli_distribution longHold(0.08);
+    std::ostringstream fills;
+    std::ostringstream locks;
+    for (int i = 0; i < 2000; ++i) {
+        fills << ' ' << seconds(pause(random)) << ','
+              << seconds(longHold(random) ? 2.5 : pause(random));
+        locks << ' ' << seconds(pause(random)) << ','
+              << seconds(longHold(random) ? 2.5 : hold(random));
+    }
+    return "(for p in" + fills.str() +
+           "; do\n"
+           "  [ -e \"$out/stop\" ] && break\n"
+           "  sleep ${p%,*}; dd if=/dev/zero of=\"$data/filler\" bs=4k 2>/dev/null\n"
+           "  echo >>\"$out/fills\"; sleep ${p#*,}; rm -f \"$data/filler\"\n"
+           "done) &\n"
+           "(for p in" +
+           locks.str() +
+           "; do\n"
+           "  [ -e \"$out/stop\" ] && break\n"
+           "  sleep ${p%,*}\n"
+           "  [ -f \"$data/save.db\" ] && sqlite3 \"$data/save.db\" \".timeout 0\" "
+           "\"BEGIN IMMEDIATE\" \".shell echo >>'$out/locks'; sleep ${p#*,}\" \"COMMIT\" "
+           ">/dev/null 2>&1\n"
+           "done) &\n";
+}
+
+// Each game's output, status and the save it left (with its WAL, never the index) go to $out.
+std::string games(const std::vector<Game>& list) {
+    std::string script;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string n = std::to_string(i);
+        script += "\"$game\" --headless --videos none --autoplay=" + std::string(list[i].skill) +
+                  " --runs " + std::to_string(list[i].runs) + " --seed " +
+                  std::to_string(list[i].seed) + " --data-dir \"$data\" >\"$out/" + n +
+                  ".out\" 2>\"$out/" + n + ".err\"\n" + "echo $? >\"$out/" + n +
+                  ".status\"\n"
+                  "mkdir \"$out/" +
+                  n + "\"; cp \"$data/save.db\" \"$out/" + n +
+                  "/\"; [ -f \"$data/save.db-wal\" ] && cp \"$data/save.db-wal\" \"$out/" + n +
+                  "/\"\n";
+    }
+    return script + "touch \"$out/stop\"; wait\nls -a \"$data\" >\"$out/listing\"\n";
+}
+
+// The error lines a game may print here, each at most once.
+bool isExpectedLine(const std::string& line) {
+    for (const char* known :
+         {"); changes are kept in memory and the game plays on",
+          "); the game plays on with the saved values and saves them as soon as it can",
+          "); what changed since the last save is lost", "); analytics events are not kept"}) {
+        if (line.rfind("zundra: ", 0) == 0 && line.find(known) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int lineCount(const fs::path& file) {
+    return static_cast<int>(completeLines(readText(file)).size());
+}
+
+TEST(SaveSoak, EveryFinishedRunIsSavedOrSaidUnsavedOnAFillingDiskUnderLocks) {
+    std::mt19937 random(20261224u);
+    const int totalRuns = soakRuns();
+    std::vector<Game> list;
+    std::uniform_int_distribution<int> runsPerGame(1, 12);
+    const std::array<const char*, 3> skills = {"0.3", "0.6", "0.9"};
+    for (int runs = 0; runs < totalRuns;) {
+        const int n = std::min(runsPerGame(random), totalRuns - runs);
+        list.push_back({n, 1700000000 + static_cast<int>(list.size()) * 7919,
+                        skills[list.size() % skills.size()]});
+        runs += n;
+    }
+    GameScript script("1m");
+    script.setTimeLimit(60 + totalRuns / 2);
+    if (!script.run(backgroundLoops(random) + games(list))) {
+        GTEST_SKIP() << "no private mount namespace can be made here";
+    }
+    ASSERT_EQ(script.scriptStatus(), 0) << script.scriptErrors();
+
+    LoadedSave before;
+    int unsavedRuns = 0;
+    int lostGames = 0;
+    int runs = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string n = std::to_string(i);
+        const fs::path out = script.out();
+        const Reported reported = readReports(out / (n + ".out"));
+        const int status = std::atoi(readText(out / (n + ".status")).c_str());
+        const auto errors = completeLines(readText(out / (n + ".err")));
+        ASSERT_EQ(reported.runs, list[i].runs) << "game " << i;
+        runs += reported.runs;
+        unsavedRuns += reported.unsaved;
+        bool lost = false;
+        for (const std::string& line : errors) {
+            EXPECT_TRUE(isExpectedLine(line)) << "game " << i << ": " << line;
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), line), 1)
+                << "game " << i << " said twice: " << line;
+            lost = lost || line.find("is lost") != std::string::npos;
+        }
+        ASSERT_EQ(status, lost ? 1 : 0) << "game " << i << ": " << readText(out / (n + ".err"));
+
+        const fs::path save = out / n / "save.db";
+        EXPECT_EQ(SqliteProbe(save).rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"})
+            << "game " << i;
+        const LoadedSave after = loadSave(save);
+        ASSERT_EQ(after.failedChecks, 0) << "game " << i;
+        ASSERT_GE(after.bestScore, before.bestScore) << "game " << i << ": the best went down";
+        if (!lost) {
+            ASSERT_EQ(after.starBalance, before.starBalance + reported.stars) << "game " << i;
+            ASSERT_EQ(after.gamesPlayed, before.gamesPlayed + reported.runs) << "game " << i;
+            ASSERT_EQ(after.bestScore, std::max(before.bestScore, reported.bestScore))
+                << "game " << i;
+        } else {
+            lostGames += 1;
+            EXPECT_TRUE(reported.lastUnsaved) << "game " << i << ": its loss was not announced";
+            EXPECT_GE(after.starBalance, before.starBalance) << "game " << i;
+            EXPECT_LE(after.starBalance, before.starBalance + reported.stars) << "game " << i;
+            EXPECT_GE(after.gamesPlayed, before.gamesPlayed) << "game " << i;
+            EXPECT_LE(after.gamesPlayed, before.gamesPlayed + reported.runs) << "game " << i;
+        }
+        before = after;
+    }
+    EXPECT_EQ(readText(script.out() / "listing").find(".damaged-"), std::string::npos)
+        << "a save was taken for damaged";
+    std::printf("save soak: %zu games, %d runs (%d reported unsaved, %d games lost their last "
+                "changes and said so), %d disk fills, %d lock takes; the save holds %d games, "
+                "%d stars, best score %d\n",
+                list.size(), runs, unsavedRuns, lostGames, lineCount(script.out() / "fills"),
+                lineCount(script.out() / "locks"), before.gamesPlayed, before.starBalance,
+                before.bestScore);
+}
+
+} // namespace
+
+#endif
