@@ -155,6 +155,64 @@ double loudestRmsDb(const Decoded& d) {
     return 10.0 * std::log10(std::max(best / static_cast<double>(window), 1e-12));
 }
 
+// The first channel through a steep high-pass (two second-order Butterworth sections, 24 dB an
+// octave): what a phone-sized speaker, which gives nothing below about 200 Hz, lets through.
+std::vector<double> phoneSpeaker(const Decoded& d, double cornerHz) {
+    const std::size_t frames = d.samples.size() / static_cast<std::size_t>(d.channels);
+    const double w = 2.0 * 3.14159265358979 * cornerHz / static_cast<double>(d.rate);
+    const double alpha = std::sin(w) / (2.0 * std::sqrt(0.5));
+    const double a0 = 1.0 + alpha;
+    const double b0 = (1.0 + std::cos(w)) / 2.0 / a0;
+    const double b1 = -(1.0 + std::cos(w)) / a0;
+    const double a1 = -2.0 * std::cos(w) / a0;
+    const double a2 = (1.0 - alpha) / a0;
+    std::vector<double> out(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        out[i] = d.samples[i * static_cast<std::size_t>(d.channels)] / 32768.0;
+    }
+    for (int section = 0; section < 2; ++section) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : out) {
+            const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+    return out;
+}
+
+// Root mean square of the loudest 50 ms of a signal at 44.1 kHz, in dBFS.
+double loudestRmsDb(const std::vector<double>& signal) {
+    const std::size_t window = 44100 / 20;
+    double best = 0;
+    double sum = 0;
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        sum += signal[i] * signal[i];
+        if (i >= window) {
+            sum -= signal[i - window] * signal[i - window];
+        }
+        best = std::max(best, sum);
+    }
+    return 10.0 * std::log10(std::max(best / static_cast<double>(window), 1e-12));
+}
+
+// The level of a signal at 44.1 kHz in frames of 50 ms, in dB.
+std::vector<double> frameLevelsDb(const std::vector<double>& signal) {
+    const std::size_t frame = 44100 / 20;
+    std::vector<double> levels;
+    for (std::size_t start = 0; start + frame <= signal.size(); start += frame) {
+        double sum = 0;
+        for (std::size_t i = start; i < start + frame; ++i) {
+            sum += signal[i] * signal[i];
+        }
+        levels.push_back(10.0 * std::log10(std::max(sum / static_cast<double>(frame), 1e-12)));
+    }
+    return levels;
+}
+
 class AssetFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -368,12 +426,41 @@ TEST_F(AssetFiles, EffectsAreBalancedAtTheGameGains) {
     EXPECT_LT(loudestRmsDb(music) + 20.0 * std::log10(0.2), levels[0]);
 }
 
+// Landings alternate the thump and the clap. On a phone's small speaker the thump's sub-bass
+// is gone; what is left must still be heard as well as the clap, or every other landing is
+// silent.
+TEST_F(AssetFiles, TheThumpIsHeardOnAPhoneSpeakerAsWellAsTheClap) {
+    const double thump = loudestRmsDb(phoneSpeaker(decodeMp3("thump.mp3"), 200.0));
+    const double clap =
+        loudestRmsDb(phoneSpeaker(decodeMp3("clap.mp3"), 200.0)) + 20.0 * std::log10(0.5);
+    EXPECT_GT(thump, -20.0);
+    EXPECT_GT(thump, clap - 4.0);
+}
+
+// The game keeps its own beat, which speeds up level by level and starts whenever the player
+// taps: music with a pulse of its own would clash with it. The loop has no sharp onsets: above
+// 200 Hz, in frames of 50 ms, its level never rises by 4 dB within a tenth of a second, anywhere,
+// also across the seam (a drum or a plucked note does, by 10 dB).
+TEST_F(AssetFiles, TheMusicHasNoBeatOfItsOwn) {
+    const std::vector<double> levels = frameLevelsDb(phoneSpeaker(decodeMp3("bgm-1.mp3"), 200.0));
+    ASSERT_GT(levels.size(), 100u);
+    double steepest = 0;
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        double lowest = levels[k];
+        for (std::size_t back = 1; back <= 2; ++back) {
+            lowest = std::min(lowest, levels[(k + levels.size() - back) % levels.size()]);
+        }
+        steepest = std::max(steepest, levels[k] - lowest);
+    }
+    EXPECT_LT(steepest, 4.0) << "a sharp onset: " << steepest << " dB within 0.1 s";
+}
+
 TEST_F(AssetFiles, MusicLoopsWithoutAClick) {
     const Decoded d = decodeMp3("bgm-1.mp3");
     ASSERT_EQ(d.channels, 2);
     const std::size_t frames = d.samples.size() / 2;
     ASSERT_GT(frames, 44100u);
-    // Gapless decoding gives whole beats: the loop is 20 bars of 4 beats of 0.8 s.
+    // Gapless decoding gives the loop exactly: 64 s.
     EXPECT_EQ(frames, static_cast<std::size_t>(64 * 44100));
     // The step from the last sample back to the first is no bigger than steps inside the music.
     for (int c = 0; c < 2; ++c) {

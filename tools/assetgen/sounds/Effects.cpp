@@ -65,15 +65,25 @@ Mono makeThump() {
     Mono out(samplesFor(0.45));
     Noise noise(11);
     Biquad clickTone = Biquad::lowPass(2200, 0.7);
+    Biquad wood = Biquad::bandPass(560, 1.1);
     double phase = 0.0;
+    double knockPhase = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = timeOf(i);
         // A falling pitch gives the punch; a long low tail keeps it soft.
         const double frequency = 47.0 + 90.0 * std::exp(-t / 0.03);
         phase += kTwoPi * frequency / kSampleRate;
         const double body = std::sin(phase) * envelope(t, 0.002, 0.15);
-        const double click = clickTone.process(noise.white()) * envelope(t, 0.0005, 0.004);
-        out[i] = static_cast<float>(std::tanh(1.4 * (body + 0.3 * click)) / std::tanh(1.4));
+        // A phone's small speaker gives nothing below about 200 Hz: a short knock above that,
+        // and the wooden thud of the platform, carry the landing there.
+        const double knockFrequency = 230.0 + 140.0 * std::exp(-t / 0.025);
+        knockPhase += kTwoPi * knockFrequency / kSampleRate;
+        const double knock = std::sin(knockPhase) * envelope(t, 0.001, 0.05);
+        const float n = noise.white();
+        const double thud = wood.process(n) * envelope(t, 0.0008, 0.02);
+        const double click = clickTone.process(n) * envelope(t, 0.0005, 0.004);
+        out[i] = static_cast<float>(
+            std::tanh(1.4 * (body + 0.7 * knock + 0.55 * thud + 0.3 * click)) / std::tanh(1.4));
     }
     fadeEnds(out, 0.0, 0.05);
     levelTo(out, -8.0);

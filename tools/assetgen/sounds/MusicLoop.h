@@ -1,9 +1,11 @@
-// MusicLoop: the background music, a calm 64-second loop at 75 beats a minute (the game's
-// opening beat of 0.8 s): warm pads, a round bass, electric-piano arpeggios, a sung-like lead in
-// the middle section and a bell interlude, in three sections so ten minutes of it do not tire.
-// Every note and reverb tail is folded back onto the loop's start, so the last sample leads
-// straight into the first: it loops without a click. Deterministic.
-// Depends on Signal, Noise, Biquad and Reverb.
+// MusicLoop: the background music, a calm 64-second loop with no beat of its own. The game keeps
+// its own beat, which starts whenever the player taps and speeds up level by level, so music with
+// a pulse would clash with it: here warm pads drift from chord to chord at uneven times, a low
+// drone holds the root, and glassy tones swell in and out at irregular moments. Nothing starts
+// sharply (every voice rises over a tenth of a second or more) and no percussion plays. Every
+// note and reverb tail is folded back onto the loop's start, so the last sample leads straight
+// into the first: it loops without a click. Deterministic.
+// Depends on Signal, Noise and Reverb.
 #pragma once
 
 #include "Signal.h"
@@ -14,9 +16,7 @@ namespace assetgen {
 
 class MusicLoop {
 public:
-    static constexpr double kBeat = 0.8;
-    static constexpr int kBars = 20;
-    static constexpr double kLength = kBars * 4 * kBeat;
+    static constexpr double kLength = 64.0;
 
     MusicLoop();
     Stereo render();
@@ -26,16 +26,20 @@ private:
         int bass;
         std::vector<int> notes;
     };
+    // A chord held from `start` seconds until the next one starts.
+    struct Span {
+        double start;
+        Chord chord;
+    };
 
-    void placeNote(const Mono& voice, double startBeats, float gain, float pan, bool toReverb);
+    double spanEnd(std::size_t index) const;
+    const Chord& chordAt(double seconds) const;
+    void placeNote(const Mono& voice, double startSeconds, float gain, float pan, bool toReverb);
     void pads();
-    void bass();
-    void arpeggios();
-    void lead();
-    void bells();
-    void percussion();
+    void drone();
+    void glass();
 
-    std::vector<Chord> progression_;
+    std::vector<Span> spans_;
     Stereo dry_;
     Mono send_;
 };
