@@ -3,7 +3,7 @@
 // The real executable runs each case in a fresh folder.
 #ifdef ZUNDRA_EXE
 
-#include "crash/GameProcess.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -58,10 +58,11 @@ TEST_P(ErrorReporting, EveryFailureIsOneShortLineOnStandardError) {
     if (std::find(c.args.begin(), c.args.end(), "--data-dir") == c.args.end()) {
         command.insert(command.end(), {"--data-dir", dir_.file("data")});
     }
-    GameProcess game(command, dir_.path() / "out.txt", dir_.path() / "err.txt");
-    ASSERT_TRUE(game.started());
-    EXPECT_EQ(game.wait(), c.status);
-    const std::string err = readText(dir_.path() / "err.txt");
+    const ProgramResult ran =
+        runProgram(command, {dir_.path() / "out.txt", dir_.path() / "err.txt"});
+    ASSERT_NE(ran.status, ChildProcess::kNotStarted);
+    EXPECT_EQ(ran.status, c.status);
+    const std::string& err = ran.err;
     const std::vector<std::string> lines = completeLines(err);
     ASSERT_FALSE(lines.empty()) << "nothing was said";
     EXPECT_EQ(lines.front().rfind("zundra: " + inFolder(c.said), 0), 0u) << err;

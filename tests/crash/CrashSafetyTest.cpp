@@ -7,7 +7,7 @@
 // ZUNDRA_CRASH_KILLS sets the number of kills (default 20; the full run uses 200).
 #ifdef ZUNDRA_EXE
 
-#include "GameProcess.h"
+#include "LoadedSave.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ struct Reported {
 // The built-in player's lines: {"run":1,"score":37,"level":7,"platforms":52,"stars":6,...}
 Reported readReports(const fs::path& out) {
     Reported reported;
-    for (const std::string& line : completeLines(readText(out))) {
+    for (const std::string& line : completeLines(readFileText(out))) {
         int run = 0;
         int score = 0;
         int level = 0;
@@ -83,10 +83,10 @@ TEST(CrashSafety, KilledAtRandomMomentsTheGameNeverLosesACompletedSave) {
     for (int kill = 0; kill < kills; ++kill) {
         const std::string skill = skills[static_cast<std::size_t>(kill) % skills.size()];
         const fs::path out = dir.path() / "out.txt";
-        GameProcess game({ZUNDRA_EXE, "--headless", "--data-dir", data.string(),
-                          "--autoplay=" + skill, "--seed",
-                          std::to_string(1700000000 + kill * 7919)},
-                         out, dir.path() / "err.txt");
+        ChildProcess game({ZUNDRA_EXE, "--headless", "--data-dir", data.string(),
+                           "--autoplay=" + skill, "--seed",
+                           std::to_string(1700000000 + kill * 7919)},
+                          {out, dir.path() / "err.txt"});
         ASSERT_TRUE(game.started());
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs(random)));
         killedRunning += game.kill() ? 1 : 0;

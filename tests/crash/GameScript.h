@@ -10,7 +10,7 @@
 // skips. Test support, POSIX (sh, timeout and unshare from util-linux, sqlite3 for locks).
 #pragma once
 
-#include "GameProcess.h"
+#include "LoadedSave.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -62,15 +62,16 @@ public:
                   data().string(), out().string(), std::string(ZUNDRA_EXE)}) {
                 command.push_back(arg);
             }
-            GameProcess shell(command, dir_.path() / "shell-out.txt",
-                              dir_.path() / "shell-err.txt");
+            ChildProcess shell(command,
+                               {dir_.path() / "shell-out.txt", dir_.path() / "shell-err.txt"});
             if (!shell.started()) {
                 continue;
             }
             status_ = shell.wait();
             if (!tmpfsSize_.empty() && (status_ == kCannotMount || status_ == 1)) {
                 // unshare itself fails with 1 where namespaces are not allowed.
-                if (readText(dir_.path() / "shell-err.txt").find("unshare") != std::string::npos ||
+                if (readFileText(dir_.path() / "shell-err.txt").find("unshare") !=
+                        std::string::npos ||
                     status_ == kCannotMount) {
                     continue;
                 }
@@ -82,19 +83,19 @@ public:
 
     // The script's own exit status (124 or 137: the time limit ended it).
     int scriptStatus() const { return status_; }
-    std::string scriptErrors() const { return readText(dir_.path() / "shell-err.txt"); }
+    std::string scriptErrors() const { return readFileText(dir_.path() / "shell-err.txt"); }
 
     const std::filesystem::path& folder() const { return dir_.path(); }
     std::filesystem::path data() const { return dir_.path() / "data"; }
     std::filesystem::path out() const { return dir_.path() / "out"; }
 
     // What the last `play` left.
-    int gameStatus() const { return std::atoi(readText(out() / "status.txt").c_str()); }
-    std::string errors() const { return readText(out() / "err.txt"); }
+    int gameStatus() const { return std::atoi(readFileText(out() / "status.txt").c_str()); }
+    std::string errors() const { return readFileText(out() / "err.txt"); }
     std::vector<std::string> errorLines() const { return completeLines(errors()); }
     std::vector<std::string> runLines() const {
         std::vector<std::string> runs;
-        for (const std::string& line : completeLines(readText(out() / "out.txt"))) {
+        for (const std::string& line : completeLines(readFileText(out() / "out.txt"))) {
             if (line.rfind("{\"run\":", 0) == 0) {
                 runs.push_back(line);
             }

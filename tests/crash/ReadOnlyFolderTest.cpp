@@ -28,7 +28,7 @@ TEST(ReadOnlyFolder, ShowsTheSavedProgress) {
     EXPECT_EQ(script.errorLines().front().rfind("zundra: cannot write in the data folder", 0), 0u);
     char best[16];
     std::snprintf(best, sizeof best, "%02d", before.bestScore);
-    EXPECT_NE(readText(script.out() / "dump.json").find(std::string("hiscore\\n") + best),
+    EXPECT_NE(readFileText(script.out() / "dump.json").find(std::string("hiscore\\n") + best),
               std::string::npos)
         << "the start screen shows the saved best score " << best;
 }

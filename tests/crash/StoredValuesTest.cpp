@@ -4,7 +4,7 @@
 // as a size, and the leaderboard keeps its best entries only).
 #ifdef ZUNDRA_EXE
 
-#include "GameProcess.h"
+#include "LoadedSave.h"
 #include "support/SqliteProbe.h"
 #include "support/TempDir.h"
 
@@ -50,12 +50,12 @@ TEST_P(StoredValues, ABadValueTakesItsDefaultAndIsSavedBack) {
                 << key;
         }
     }
-    GameProcess game({ZUNDRA_EXE, "--headless", "--autoplay=0.7", "--runs", "1", "--seed", "2",
-                      "--videos", "none", "--data-dir", data.string()},
-                     dir.path() / "out.txt", dir.path() / "err.txt");
+    ChildProcess game({ZUNDRA_EXE, "--headless", "--autoplay=0.7", "--runs", "1", "--seed", "2",
+                       "--videos", "none", "--data-dir", data.string()},
+                      {dir.path() / "out.txt", dir.path() / "err.txt"});
     ASSERT_TRUE(game.started());
-    ASSERT_EQ(game.wait(), 0) << readText(dir.path() / "err.txt");
-    const std::string out = readText(dir.path() / "out.txt");
+    ASSERT_EQ(game.wait(), 0) << readFileText(dir.path() / "err.txt");
+    const std::string out = readFileText(dir.path() / "out.txt");
     ASSERT_NE(out.find(std::string(R"({"run":1,"score":)") + kRunScore + ","), std::string::npos)
         << out;
     SqliteProbe probe(data / "save.db");

@@ -4,6 +4,7 @@
 #include "RunTrace.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/PaletteColor.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
 
 TEST_F(StartAndEndTest, HopsAskedForOutsideARunMoveNothingAndLogTheirGate) {
     Game* game = openGame();
-    LogLines log;
+    LogCapture log;
     const engine::Vec2 before = game->getPlayer()->getPosition();
     game->playerHop();
     game->playerHighHop();
@@ -50,7 +51,7 @@ TEST_F(StartAndEndTest, HopsAskedForOutsideARunMoveNothingAndLogTheirGate) {
     EXPECT_EQ(game->getPlayer()->getPosition(), before);
 
     Game* ended = playToEnd(0.0);
-    LogLines afterEnd;
+    LogCapture afterEnd;
     ended->playerHop();
     ended->playerHighHop();
     EXPECT_EQ(afterEnd.count("GATE 3"), 1);

@@ -40,7 +40,8 @@ protected:
                          "sh", ZUNDRA_BUILD_DIR, ZUNDRA_SOURCE_DIR});
             std::vector<std::string> probe = args;
             probe.emplace_back("true");
-            if (runProgram(probe, fs::temp_directory_path()).status == 0) {
+            const TempDir scratch;
+            if (runProgram(probe, scratch.path()).status == 0) {
                 return args;
             }
         }

@@ -82,7 +82,7 @@ class BannerScenarioTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(BannerScenarioTest, NoButtonLiesUnderTheBanner) {
     const Screen& screen = GetParam();
-    TempFolder folder;
+    TempDir folder;
     const std::string png = folder.file("shot.png");
     const std::string dump = folder.file("shot.json");
     const std::string time = std::to_string(screen.at);

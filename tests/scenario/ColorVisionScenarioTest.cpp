@@ -11,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -173,7 +172,7 @@ struct SeenSymbol {
 class ColorVisionScenario : public ::testing::Test {
 protected:
     // Shoots and dumps the moments of one seeded run, with the symbols on or off.
-    void shoot(bool symbols, const TempFolder& folder) {
+    void shoot(bool symbols, const TempDir& folder) {
         saveSymbolSwitch(folder, symbols);
         std::string lines;
         for (std::size_t i = 0; i < kMoments.size(); ++i) {
@@ -186,13 +185,15 @@ protected:
             runGame({"--seed", "2", "--autoplay", "--input", script, "--seconds", "8.8"}, folder);
         ASSERT_EQ(result.status, 0) << result.log;
         for (std::size_t i = 0; i < kMoments.size(); ++i) {
-            const std::string command = "'" + simulator() + "' '" + shot(folder, i, ".png") +
-                                        "' '" + shot(folder, i, "") + "' ppm";
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            const std::string output = folder.file("simulate.txt");
+            const ProgramResult simulated =
+                runProgram({simulator(), shot(folder, i, ".png"), shot(folder, i, ""), "ppm"},
+                           {output, output});
+            ASSERT_EQ(simulated.status, 0) << simulated.out;
         }
     }
 
-    static std::string shot(const TempFolder& folder, std::size_t moment, const char* extension) {
+    static std::string shot(const TempDir& folder, std::size_t moment, const char* extension) {
         return folder.file("moment" + std::to_string(moment) + extension);
     }
 
@@ -200,8 +201,8 @@ protected:
         return std::string(ZUNDRA_ASSET_DIR) + "/../tools/colorvision/simulate";
     }
 
-    TempFolder symbolsOn;
-    TempFolder symbolsOff;
+    TempDir symbolsOn;
+    TempDir symbolsOff;
 };
 
 TEST_F(ColorVisionScenario, EveryPairOfSymbolsDiffersInShapeInEachKindOfColorBlindness) {

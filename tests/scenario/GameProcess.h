@@ -2,36 +2,15 @@
 // folder of the test's own, and gives back its exit status, standard output and log.
 #pragma once
 
-#include <cstdio>
-#include <filesystem>
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
 #include <fstream>
 #include <sstream>
-#include <stdlib.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace scenario {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zundra-scenario-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct ProcessResult {
     int status = -1;
@@ -52,33 +31,16 @@ struct ProcessResult {
     }
 };
 
-inline std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+inline ProcessResult runGame(const std::vector<std::string>& args, const TempDir& folder) {
+    std::vector<std::string> command = {ZUNDRA_EXE, "--headless", "--log", "--data-dir",
+                                        folder.file("data")};
+    command.insert(command.end(), args.begin(), args.end());
+    const ProgramResult ran =
+        runProgram(command, {folder.file("stdout.txt"), folder.file("stderr.txt")});
+    return {ran.status, ran.out, ran.err};
 }
 
-// The arguments are the test's own (numbers, options, paths in its temporary folder), so single
-// quotes are enough to hand them to the shell.
-inline ProcessResult runGame(const std::vector<std::string>& args, const TempFolder& folder) {
-    std::string command = std::string("'") + ZUNDRA_EXE + "' --headless --log --data-dir '" +
-                          folder.file("data") + "'";
-    for (const std::string& arg : args) {
-        command += " '" + arg + "'";
-    }
-    const std::string outFile = folder.file("stdout.txt");
-    const std::string logFile = folder.file("stderr.txt");
-    command += " >'" + outFile + "' 2>'" + logFile + "'";
-    ProcessResult result;
-    const int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = readAll(outFile);
-    result.log = readAll(logFile);
-    return result;
-}
-
-inline std::string writeScript(const TempFolder& folder, const std::string& name,
+inline std::string writeScript(const TempDir& folder, const std::string& name,
                                const std::string& lines) {
     const std::string path = folder.file(name);
     std::ofstream(path) << lines;

@@ -102,7 +102,7 @@ bool sameButForSymbols(const Json& plain, const Json& withSymbols) {
 
 class RunScenario : public ::testing::TestWithParam<bool> {
 protected:
-    ProcessResult launch(const std::vector<std::string>& args, const TempFolder& folder) const {
+    ProcessResult launch(const std::vector<std::string>& args, const TempDir& folder) const {
         saveSymbolSwitch(folder, GetParam());
         return runGame(args, folder);
     }
@@ -110,7 +110,7 @@ protected:
 
 TEST_P(RunScenario, TheBuiltInPlayerReportsEveryRunTheSameAtAnyFrameRate) {
     const std::vector<std::string> play = {"--seed", "3", "--autoplay=0.97", "--runs", "12"};
-    TempFolder steady;
+    TempDir steady;
     const ProcessResult first = launch(play, steady);
     ASSERT_EQ(first.status, 0) << first.log;
     const std::vector<std::string> lines = first.outLines(kReport);
@@ -127,19 +127,19 @@ TEST_P(RunScenario, TheBuiltInPlayerReportsEveryRunTheSameAtAnyFrameRate) {
 
     std::vector<std::string> jittered = play;
     jittered.insert(jittered.end(), {"--jitter", "0.012"});
-    TempFolder shaky;
+    TempDir shaky;
     const ProcessResult second = launch(jittered, shaky);
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.outLines(kReport), lines);
 
     std::vector<std::string> slow = play;
     slow.insert(slow.end(), {"--fixed-dt", "0.0333333"});
-    TempFolder slowFolder;
+    TempDir slowFolder;
     EXPECT_EQ(launch(slow, slowFolder).outLines(kReport), lines);
 }
 
 TEST_P(RunScenario, TheStartButtonBeginsARunOnALowPlatformThenAlternates) {
-    TempFolder folder;
+    TempDir folder;
     const std::string dump = folder.file("run.json");
     const std::string script = writeScript(
         folder, "start.txt", std::string("2.0 ") + kStartTap + "\n6.05 dump " + dump + "\n");
@@ -179,7 +179,7 @@ TEST_P(RunScenario, TheStartButtonBeginsARunOnALowPlatformThenAlternates) {
 }
 
 TEST_P(RunScenario, ColorKeysOnTheStartScreenChangeNothing) {
-    TempFolder folder;
+    TempDir folder;
     const std::string dump = folder.file("start.json");
     const std::string script =
         writeScript(folder, "keys.txt", "2.0 key k\n2.1 key j\n2.2 key 3\n2.5 dump " + dump + "\n");
@@ -206,7 +206,7 @@ TEST_P(RunScenario, ColorKeysOnTheStartScreenChangeNothing) {
 // Keyboard players roll from one key to the next: each key and each click is a press of its
 // own. And a button slid below the visible area is not there to press mid-run.
 TEST_P(RunScenario, OverlappingKeysAndClicksAllCountAndOffScreenButtonsDoNothing) {
-    TempFolder folder;
+    TempDir folder;
     const std::string keys = folder.file("keys.json");
     const std::string click = folder.file("click.json");
     const std::string later = folder.file("later.json");
@@ -232,7 +232,7 @@ TEST_P(RunScenario, OverlappingKeysAndClicksAllCountAndOffScreenButtonsDoNothing
 }
 
 TEST_P(RunScenario, AnUnplayedRunEndsWithItsResultAndTheBestScoreLastsToTheNextLaunch) {
-    TempFolder folder;
+    TempDir folder;
     const std::string dump = folder.file("over.json");
     const std::string script = writeScript(
         folder, "over.txt", std::string("2.0 ") + kStartTap + "\n39 dump " + dump + "\n");
@@ -271,7 +271,7 @@ TEST(SymbolsScenario, TheSymbolsAddTheirOwnNodesAndChangeNothingElse) {
     std::vector<ProcessResult> results;
     std::vector<std::vector<Json>> dumps;
     for (bool on : {false, true}) {
-        TempFolder folder;
+        TempDir folder;
         saveSymbolSwitch(folder, on);
         std::string lines;
         for (std::size_t i = 0; i < times.size(); ++i) {

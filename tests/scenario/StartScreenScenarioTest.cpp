@@ -48,7 +48,7 @@ protected:
         return found.empty() ? nullptr : found.front();
     }
 
-    TempFolder folder;
+    TempDir folder;
     Json tree;
 };
 
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Symbols, StartScreenScenarioTest, ::testing::Bool(),
 
 // Launch: 0.5 s fade into the black Interim scene, 0.35 s of black, a 0.5 s fade into the Game.
 TEST(LaunchScenarioTest, FadesInWaitsThenFadesIntoTheGame) {
-    TempFolder folder;
+    TempDir folder;
     std::string lines;
     const std::vector<double> times = {0.25, 0.7, 0.8, 1.1, 1.4};
     for (double time : times) {

@@ -9,7 +9,7 @@
 
 namespace scenario {
 
-inline void saveSymbolSwitch(const TempFolder& folder, bool on) {
+inline void saveSymbolSwitch(const TempDir& folder, bool on) {
     const std::filesystem::path data = folder.file("data");
     std::filesystem::create_directories(data);
     auto store = engine::sqlite::KeyValueStore::open(data / "save.db");

@@ -7,6 +7,7 @@
 #include "screens/Settings.h"
 #include "screens/StudioSettings.h"
 #include "screens/Unlockables.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -24,11 +25,8 @@ class OutsidePagesTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        char pattern[] = "/tmp/zundra-pages-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        record_ = dir_ / "call";
-        const fs::path recorder = dir_ / "recorder";
+        record_ = dir_.path() / "call";
+        const fs::path recorder = dir_.path() / "recorder";
         std::ofstream(recorder) << "#!/bin/sh\n"
                                 << "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' "
                                    "\"$a\"; done; } > '"
@@ -41,8 +39,6 @@ protected:
 
     void TearDown() override {
         engine::UrlOpener::setProgram(previousProgram_);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
         ScreenTest::TearDown();
     }
 
@@ -70,7 +66,7 @@ protected:
         return runningLayer<Game>();
     }
 
-    fs::path dir_;
+    TempDir dir_;
     fs::path record_;
     std::string previousProgram_;
 };
@@ -83,7 +79,7 @@ TEST_F(OutsidePagesTest, EveryStudioAddressIsAnAcceptedWebAddress) {
 }
 
 TEST_F(OutsidePagesTest, AnAddressWithShellCharactersArrivesAsOneArgument) {
-    const fs::path marker = dir_ / "pwned";
+    const fs::path marker = dir_.path() / "pwned";
     const std::string url = "https://velastrim.example/a;touch${IFS}" + marker.string() +
                             "&b=$(touch${IFS}" + marker.string() + ")|`id`";
     ASSERT_TRUE(engine::UrlOpener::openUrl(url));

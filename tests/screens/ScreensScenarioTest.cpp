@@ -5,17 +5,13 @@
 #include "data/DataManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
+#include "support/ChildProcess.h"
 #include "support/Json.h"
+#include "support/TempDir.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -31,21 +27,12 @@ constexpr char kSkinOneCell[] = "320 748";
 
 class ScreensScenarioTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zundra-screens-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override {
-        engine::KeyValueStore::install(nullptr);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { engine::KeyValueStore::install(nullptr); }
 
     // Writes a save as the game would, through DataManager on the folder's save.db.
     void seedSave(const std::function<void(DataManager&)>& change) {
-        engine::KeyValueStore::install(engine::sqlite::KeyValueStore::open(dir_ / "save.db"));
+        engine::KeyValueStore::install(
+            engine::sqlite::KeyValueStore::open(dir_.path() / "save.db"));
         DataManager& data = *DataManager::getInstance();
         data.loadData();
         change(data);
@@ -55,7 +42,8 @@ protected:
 
     // The save as the next launch would load it.
     DataManager& loadSave() {
-        engine::KeyValueStore::install(engine::sqlite::KeyValueStore::open(dir_ / "save.db"));
+        engine::KeyValueStore::install(
+            engine::sqlite::KeyValueStore::open(dir_.path() / "save.db"));
         DataManager& data = *DataManager::getInstance();
         data.loadData();
         return data;
@@ -63,46 +51,17 @@ protected:
 
     // Runs the game headless on the script; returns its exit status. The log goes to log().
     int play(const std::string& script) {
-        const fs::path scriptFile = dir_ / "input.txt";
+        const fs::path scriptFile = dir_.path() / "input.txt";
         std::ofstream(scriptFile) << script;
-        const std::string exe = ZUNDRA_EXE;
-        const std::string dataDir = dir_.string();
-        const std::string input = scriptFile.string();
-        std::vector<std::string> args = {exe,       "--headless", "--log",  "--data-dir", dataDir,
-                                         "--input", input,        "--seed", "1700000000"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string logFile = (dir_ / "log.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            return -1;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runProgram({ZUNDRA_EXE, "--headless", "--log", "--data-dir", dir_.path().string(),
+                           "--input", scriptFile.string(), "--seed", "1700000000"},
+                          {.err = dir_.path() / "log.txt"})
+            .status;
     }
 
-    std::string log() const {
-        std::ifstream in(dir_ / "log.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string log() const { return readFileText(dir_.path() / "log.txt"); }
 
-    std::string dumpPath(const std::string& name) const {
-        return (dir_ / (name + ".json")).string();
-    }
+    std::string dumpPath(const std::string& name) const { return dir_.file(name + ".json"); }
     Json dump(const std::string& name) const { return Json::parseFile(dumpPath(name)); }
 
     static std::vector<const Json*> nodes(const Json& root,
@@ -146,7 +105,7 @@ protected:
         return found.empty() ? "<none>" : found.front()->operator[]("file").str();
     }
 
-    fs::path dir_;
+    TempDir dir_;
 };
 
 TEST_F(ScreensScenarioTest, AFreshSaveShowsSkinZeroWornAndThirtyEightLockedCells) {

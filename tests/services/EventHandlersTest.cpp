@@ -7,6 +7,7 @@
 #include "services/ChartboostEventHandler.h"
 #include "services/PlayGamesEventHandler.h"
 #include "services/VungleEventHandler.h"
+#include "support/LogCapture.h"
 
 #include <atomic>
 #include <functional>
@@ -114,11 +115,7 @@ TEST_F(EventHandlersTest, VungleLines) {
 }
 
 TEST_F(EventHandlersTest, PlayGamesLogsConnectionAndScoreOnly) {
-    std::vector<std::string> lines;
-    const auto sink =
-        engine::Log::addSink([&](engine::LogLevel, std::string_view, std::string_view line) {
-            lines.emplace_back(line);
-        });
+    LogCapture log;
     const std::string out = printedBy([&] {
         playGames.onConnectionStatusChanged(1);
         playGames.onScoreSubmitted("ZozIvoziva", 42, true, false, true);
@@ -126,11 +123,11 @@ TEST_F(EventHandlersTest, PlayGamesLogsConnectionAndScoreOnly) {
         playGames.onIncrementalAchievementStep("score10", 2);
         playGames.onAchievementUnlocked("score10", true);
     });
-    engine::Log::removeSink(sink);
+    log.stop();
     EXPECT_EQ(out, "");
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "PlayGamesEventHandler::onConnectionStatusChanged: status: 1",
-                         "PlayGamesEventHandler::onScoreSubmitted: score: 42"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "PlayGamesEventHandler::onConnectionStatusChanged: status: 1",
+                               "PlayGamesEventHandler::onScoreSubmitted: score: 42"}));
 }
 
 TEST_F(EventHandlersTest, VungleWatchedToTheEndGrantsOnceThroughTheViewReport) {

@@ -22,13 +22,13 @@
 #include "services/ServicesBridge.h"
 #include "services/VungleEventHandler.h"
 #include "services/kit/OfflineKit.h"
+#include "support/TempDir.h"
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 #include <thread>
 
 namespace {
@@ -46,12 +46,9 @@ protected:
         ASSERT_NE(view_, nullptr);
         view_->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
         director()->setView(view_.get());
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("zundra-kit-thread-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(folder_);
         kit::OfflineKit::Settings settings;
-        settings.dataFolder = folder_;
-        settings.configFile = folder_ / "kit.conf";
+        settings.dataFolder = folder_.path();
+        settings.configFile = folder_.path() / "kit.conf";
         auto offline = std::make_unique<kit::OfflineKit>(std::move(settings));
         kit_ = offline.get();
         ServicesBridge::installKit(std::move(offline));
@@ -70,15 +67,13 @@ protected:
         engine::AudioEngine::install(nullptr);
         engine::KeyValueStore::install(nullptr);
         engine::Clock::reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
     static DataManager* data() { return DataManager::getInstance(); }
 
     std::unique_ptr<engine::HeadlessView> view_;
-    std::filesystem::path folder_;
+    TempDir folder_;
     kit::OfflineKit* kit_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/store/memory/KeyValueStore.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -107,33 +108,24 @@ TEST_F(OfflineKitTest, AnalyticsEventsAreAppendedOneJsonObjectALine) {
 }
 
 TEST_F(OfflineKitTest, AnalyticsFileThatCannotBeWrittenIsReportedOnce) {
-    std::vector<std::string> errors;
-    const auto sink =
-        engine::Log::addSink([&](engine::LogLevel level, std::string_view, std::string_view line) {
-            if (level == engine::LogLevel::Error) {
-                errors.emplace_back(line);
-            }
-        });
+    LogCapture errors(engine::LogLevel::Error);
     kit::OfflineKit::Settings settings;
     settings.dataFolder = folder.path() / "missing" / "folder";
     kit = std::make_unique<kit::OfflineKit>(std::move(settings));
     kit->flurryLogEvent("GAMEOVER_LEVEL", {{"GAMEOVER_LEVEL", "1"}});
     kit->flurryLogEvent("GAMEOVER_LEVEL", {{"GAMEOVER_LEVEL", "2"}});
-    engine::Log::removeSink(sink);
-    EXPECT_EQ(errors.size(), 1u);
+    errors.stop();
+    EXPECT_EQ(errors.lines().size(), 1u);
 }
 
 TEST_F(OfflineKitTest, RequestsAreLoggedWithoutIdentifiers) {
     std::ofstream(folder.path() / "kit.conf") << "playgames.ZozIvoziva = CgkSECRETBOARD\n";
-    std::vector<std::string> lines;
-    const auto sink =
-        engine::Log::addSink([&](engine::LogLevel, std::string_view tag, std::string_view line) {
-            lines.push_back(std::string(tag) + ": " + std::string(line));
-        });
+    LogCapture log;
     makeKit();
     kit->playGamesSubmitScore("ZozIvoziva", 12);
     kit->admobShow("gameover");
-    engine::Log::removeSink(sink);
+    log.stop();
+    const std::vector<std::string>& lines = log.tagged();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "kit: playgames submit ZozIvoziva 12"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "kit: admob show gameover"), lines.end());
@@ -389,11 +381,7 @@ TEST_F(OfflineKitTest, DestroyingTheKitMidVideoSendsNothingMore) {
 }
 
 TEST(KitConfigTest, MapsNamesAndSkipsBadLinesWithoutShowingThem) {
-    std::vector<std::string> errors;
-    const auto sink =
-        engine::Log::addSink([&](engine::LogLevel, std::string_view, std::string_view line) {
-            errors.emplace_back(line);
-        });
+    LogCapture log;
     const kit::KitConfig config = kit::KitConfig::parse("# comment\n"
                                                         "admob.gameover = unit-1  # trailing\n"
                                                         "\n"
@@ -401,7 +389,8 @@ TEST(KitConfigTest, MapsNamesAndSkipsBadLinesWithoutShowingThem) {
                                                         "vungle.video=  place-2\r\n"
                                                         "admob.mainbanner = ca-app#42\t# unit\n"
                                                         "\t# indented comment\n");
-    engine::Log::removeSink(sink);
+    log.stop();
+    const std::vector<std::string>& errors = log.lines();
     EXPECT_EQ(config.size(), 3u);
     EXPECT_EQ(config.identifier("admob", "gameover"), "unit-1");
     EXPECT_EQ(config.identifier("vungle", "video"), "place-2");

@@ -4,19 +4,15 @@
 // root the cluster runs as the unprivileged user nobody (setpriv), owning its folder.
 #pragma once
 
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 class PostgresCluster {
 public:
@@ -70,23 +66,8 @@ private:
             command.insert(command.begin(),
                            {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        std::vector<char*> argv;
-        for (std::string& part : command) {
-            argv.push_back(part.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        ChildProcess program(command, {logFile, logFile, true});
+        if (program.wait() != 0) {
             throw std::runtime_error(command[0] + " failed; see " + logFile);
         }
     }

@@ -1,4 +1,5 @@
-// TempDir: a fresh folder below the system temp folder, removed with everything in it.
+// TempDir: a fresh folder below the system temp folder, removed with everything in it (unless the
+// test asks to keep it for a look after a failure).
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,9 @@ public:
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
+        if (kept_) {
+            return;
+        }
         std::error_code ignored;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
@@ -24,7 +28,9 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    void keep() { kept_ = true; }
 
 private:
     std::filesystem::path path_;
+    bool kept_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/WeakRef.h"
 #include "engine/scene/Node.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -115,13 +116,10 @@ TEST_F(ActionControlTest, ActionsOfANodeOutsideTheSceneWaitUntilItEnters) {
 TEST_F(ActionControlTest, AnActionRunsOnOneNodeAtATime) {
     Node* first = addNode();
     Node* second = addNode();
-    int errors = 0;
-    const auto sink = Log::addSink([&errors](LogLevel level, std::string_view, std::string_view) {
-        errors += level == LogLevel::Error ? 1 : 0;
-    });
+    LogCapture errors(LogLevel::Error);
     const RefPtr<Action> move(first->runAction(MoveBy::create(1.0, {10.0f, 0.0f})));
     second->runAction(move.get());
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(errors.lines().size(), 1u);
     EXPECT_EQ(second->getNumberOfRunningActions(), 0);
     step(1.0);
     EXPECT_FLOAT_EQ(first->getPositionX(), 10.0f);
@@ -131,8 +129,7 @@ TEST_F(ActionControlTest, AnActionRunsOnOneNodeAtATime) {
     second->stopAction(move.get());
     first->runAction(move.get());
     step(1.0);
-    Log::removeSink(sink);
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(errors.lines().size(), 1u);
     EXPECT_FLOAT_EQ(second->getPositionX(), 5.0f);
     EXPECT_FLOAT_EQ(first->getPositionX(), 20.0f);
 }
@@ -154,13 +151,9 @@ TEST_F(ActionControlTest, SelfReArmingZeroDelayIsCutOffWithOneLogLine) {
         node->scheduleOnce(again, 0.0);
     };
     node->scheduleOnce(again, 0.0);
-    int errors = 0;
-    const auto sink = Log::addSink([&errors](LogLevel level, std::string_view, std::string_view) {
-        errors += level == LogLevel::Error ? 1 : 0;
-    });
+    LogCapture errors(LogLevel::Error);
     step(0.1);
-    Log::removeSink(sink);
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(errors.lines().size(), 1u);
     EXPECT_GT(calls, 100);
     node->unscheduleAllCallbacks();
 }

@@ -1,6 +1,5 @@
 #include "engine/platform/AppRunner.h"
 
-#include "PlatformTestSupport.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Sequence.h"
@@ -8,6 +7,8 @@
 #include "engine/platform/WindowView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <SDL_image.h>
 #include <chrono>
@@ -108,7 +109,7 @@ protected:
         return text.str();
     }
 
-    test::TempDir dir;
+    TempDir dir;
 };
 
 TEST_F(AppRunnerTest, HeadlessSetsTheViewBeforeLaunchAndStopsAfterTheSeconds) {
@@ -254,9 +255,9 @@ TEST_F(AppRunnerTest, AnExitFileThatCannotBeWrittenEndsWithStatusOne) {
     RunOptions o = options();
     o.seconds = 0.1;
     o.screenshot = dir.file("no/such/folder/last.png");
-    test::LogLines errors;
+    LogCapture errors(LogLevel::Error);
     EXPECT_EQ(AppRunner::run(app, o), 1);
-    EXPECT_EQ(errors.lines.size(), 1u);
+    EXPECT_EQ(errors.lines().size(), 1u);
 }
 
 TEST_F(AppRunnerTest, AFailedLaunchEndsWithStatusOne) {

@@ -1,6 +1,7 @@
 #include "engine/platform/DataFolder.h"
 
-#include "PlatformTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -54,26 +55,26 @@ TEST(DataFolder, TheOptionWinsThenXdgThenHome) {
 }
 
 TEST(DataFolder, CreatesAMissingFolder) {
-    test::TempDir dir;
+    TempDir dir;
     const std::string wanted = dir.file("a/b/someapp");
-    test::LogLines errors;
+    LogCapture errors(LogLevel::Error);
     const auto result = DataFolder::prepare(wanted, "someapp");
     EXPECT_EQ(result.path, wanted);
     EXPECT_TRUE(result.writable);
     EXPECT_TRUE(std::filesystem::is_directory(wanted));
     EXPECT_TRUE(std::filesystem::is_empty(wanted)) << "the write probe is cleaned up";
-    EXPECT_TRUE(errors.lines.empty());
+    EXPECT_TRUE(errors.lines().empty());
 }
 
 TEST(DataFolder, AnUnwritableFolderIsReportedInOneLine) {
-    test::TempDir dir;
+    TempDir dir;
     std::ofstream(dir.file("plain-file")) << "x";
-    test::LogLines errors;
+    LogCapture errors(LogLevel::Error);
     const auto result = DataFolder::prepare(dir.file("plain-file/someapp"), "someapp");
     EXPECT_FALSE(result.writable);
-    ASSERT_EQ(errors.lines.size(), 1u);
-    EXPECT_NE(errors.lines[0].find("plain-file/someapp"), std::string::npos) << errors.lines[0];
-    EXPECT_NE(errors.lines[0].find("without saving"), std::string::npos) << errors.lines[0];
+    ASSERT_EQ(errors.lines().size(), 1u);
+    EXPECT_NE(errors.lines()[0].find("plain-file/someapp"), std::string::npos) << errors.lines()[0];
+    EXPECT_NE(errors.lines()[0].find("without saving"), std::string::npos) << errors.lines()[0];
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "engine/platform/FrameStats.h"
 
-#include "PlatformTestSupport.h"
 #include "engine/platform/DurationHistogram.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -74,16 +75,16 @@ TEST(FrameStats, SummarisesUpdateAndDrawApart) {
 }
 
 TEST(FrameStats, AnEmptyRunStillWritesValidFigures) {
-    test::TempDir dir;
+    TempDir dir;
     const FrameStats stats;
     ASSERT_TRUE(stats.writeJson(dir.file("stats.json"), 0.0, 0.0));
     std::ifstream in(dir.file("stats.json"));
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\"update_ms\":{\"p50\":0,\"p99\":0,\"max\":0}"), std::string::npos);
-    test::LogLines errors;
+    LogCapture errors(LogLevel::Error);
     EXPECT_FALSE(stats.writeJson(dir.file("missing/folder/stats.json"), 0.0, 0.0));
-    EXPECT_EQ(errors.lines.size(), 1u);
+    EXPECT_EQ(errors.lines().size(), 1u);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "engine/platform/HeadlessView.h"
 
-#include "PlatformTestSupport.h"
 #include "engine/render/SdlRenderer.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST(HeadlessView, DeliversInputInDesignPoints) {
 }
 
 TEST(HeadlessView, SavesTheFrameItDrew) {
-    test::TempDir dir;
+    TempDir dir;
     auto view = HeadlessView::make(Size(640.0f, 1136.0f));
     ASSERT_NE(view, nullptr);
     view->beginFrame({200, 10, 10, 255});

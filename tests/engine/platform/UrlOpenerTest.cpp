@@ -1,5 +1,7 @@
 #include "engine/platform/UrlOpener.h"
 
+#include "support/TempDir.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -45,11 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
 class UrlOpenerSpawn : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("zundra-url-" + std::to_string(static_cast<long>(getpid())));
-        std::filesystem::create_directories(dir);
-        record = dir / "args.txt";
-        const auto script = dir / "fake-opener";
+        record = dir.path() / "args.txt";
+        const auto script = dir.path() / "fake-opener";
         std::ofstream(script)
             << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$ZUNDRA_URL_RECORD.tmp\"\n"
                "mv \"$ZUNDRA_URL_RECORD.tmp\" \"$ZUNDRA_URL_RECORD\"\n";
@@ -60,7 +59,6 @@ protected:
     void TearDown() override {
         UrlOpener::setProgram("xdg-open");
         unsetenv("ZUNDRA_URL_RECORD");
-        std::filesystem::remove_all(dir);
     }
 
     std::string waitForRecord() {
@@ -85,7 +83,7 @@ protected:
         return false;
     }
 
-    std::filesystem::path dir;
+    TempDir dir;
     std::filesystem::path record;
 };
 

@@ -1,7 +1,8 @@
 #include "engine/platform/WindowView.h"
 
-#include "PlatformTestSupport.h"
 #include "engine/platform/Application.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -59,9 +60,9 @@ public:
 
 TEST(WindowView, CreateHandsTheViewToTheRunningApplication) {
     {
-        test::LogLines errors;
+        LogCapture errors(LogLevel::Error);
         EXPECT_EQ(WindowView::create("velastrim"), nullptr) << "no Application runs";
-        EXPECT_EQ(errors.lines.size(), 1u);
+        EXPECT_EQ(errors.lines().size(), 1u);
     }
     NoLaunchApp app;
     RunOptions options;

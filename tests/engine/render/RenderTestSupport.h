@@ -1,10 +1,10 @@
 // Helpers for the renderer tests: an offscreen SDL window and renderer of a chosen backend, test
-// pictures drawn in code, frame read-back and a log sink that collects error lines.
+// pictures drawn in code and frame read-back; the shared temp folder and log capture.
 #pragma once
 
 #include "engine/base/Color.h"
-#include "engine/base/Log.h"
 #include "engine/render/SdlRenderer.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -29,26 +29,6 @@ namespace engine::test {
 inline const char* kTestFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 using ::TempDir;
-
-// Collects the error lines of the platform log while it lives.
-class ErrorLines {
-public:
-    ErrorLines() {
-        id_ = Log::addSink([this](LogLevel level, std::string_view tag, std::string_view line) {
-            if (level == LogLevel::Error) {
-                lines.push_back(std::string(tag) + ": " + std::string(line));
-            }
-        });
-    }
-    ~ErrorLines() { Log::removeSink(id_); }
-    ErrorLines(const ErrorLines&) = delete;
-    ErrorLines& operator=(const ErrorLines&) = delete;
-
-    std::vector<std::string> lines;
-
-private:
-    Log::SinkId id_ = 0;
-};
 
 // An offscreen window with an SdlRenderer of the named SDL backend ("software", "opengl"), showing
 // a design area of kDesign points. Made on demand, the SDL renderer is made when the first frame

@@ -176,15 +176,16 @@ TEST_P(SdlRendererTest, ClipRectanglesNestByIntersection) {
 TEST_P(SdlRendererTest, MissingPictureIsAMagentaPlaceholderWithOneLogLine) {
     OPEN_OR_SKIP(target, 640, 1136);
     SdlRenderer& r = target->renderer();
-    ErrorLines errors;
+    LogCapture errors(LogLevel::Error);
     const auto first = r.loadTexture("no-such-picture.png");
     const auto again = r.loadTexture("no-such-picture.png");
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isPlaceholder());
     EXPECT_EQ(first, again);
     EXPECT_EQ(first->getSize(), Size(32.0f, 32.0f));
-    ASSERT_EQ(errors.lines.size(), 1u);
-    EXPECT_NE(errors.lines[0].find("no-such-picture.png"), std::string::npos) << errors.lines[0];
+    ASSERT_EQ(errors.lines().size(), 1u);
+    EXPECT_NE(errors.lines()[0].find("no-such-picture.png"), std::string::npos)
+        << errors.lines()[0];
 
     Vec2 corners[4];
     quad(corners, {200.0f, 200.0f, 32.0f, 32.0f});
@@ -284,7 +285,7 @@ TEST_P(SdlRendererTest, LinesAlignWithinTheBlock) {
 TEST_P(SdlRendererTest, MissingFontLogsOnceAndYieldsAPlaceholder) {
     OPEN_OR_SKIP(target, 640, 1136);
     SdlRenderer& r = target->renderer();
-    ErrorLines errors;
+    LogCapture errors(LogLevel::Error);
     TextStyle style;
     style.fontFile = "no-such-font.ttf";
     style.fontSize = 30.0f;
@@ -293,15 +294,15 @@ TEST_P(SdlRendererTest, MissingFontLogsOnceAndYieldsAPlaceholder) {
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->isPlaceholder());
     EXPECT_GT(b->getSize().height, a->getSize().height);
-    ASSERT_EQ(errors.lines.size(), 1u);
-    EXPECT_NE(errors.lines[0].find("no-such-font.ttf"), std::string::npos);
+    ASSERT_EQ(errors.lines().size(), 1u);
+    EXPECT_NE(errors.lines()[0].find("no-such-font.ttf"), std::string::npos);
 }
 
 TEST_P(SdlRendererTest, SavingBeforeAnyFrameFailsWithALogLine) {
     OPEN_OR_SKIP(target, 640, 1136);
-    ErrorLines errors;
+    LogCapture errors(LogLevel::Error);
     EXPECT_FALSE(target->renderer().saveFrame(dir.file("none.png")));
-    EXPECT_EQ(errors.lines.size(), 1u);
+    EXPECT_EQ(errors.lines().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.png")));
 }
 
@@ -363,7 +364,7 @@ TEST_P(SdlRendererTest, PicturesAndTextMadeBeforeTheRendererStartsDrawAtTheFirst
 
 TEST(SdlRendererOnDemand, WithoutARendererFramesDrawNothingAndCannotBeSaved) {
     TempDir dir;
-    ErrorLines errors;
+    LogCapture errors(LogLevel::Error);
     int asked = 0;
     SdlRenderer r(
         [&asked]() -> SDL_Renderer* {
@@ -379,7 +380,7 @@ TEST(SdlRendererOnDemand, WithoutARendererFramesDrawNothingAndCannotBeSaved) {
     r.endFrame(true);
     EXPECT_EQ(asked, 1) << "asked once, not every frame";
     EXPECT_FALSE(r.saveFrame(dir.file("none.png")));
-    EXPECT_EQ(errors.lines.size(), 1u);
+    EXPECT_EQ(errors.lines().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.png")));
 }
 
