@@ -6,7 +6,7 @@
 #include "GameProcess.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -64,14 +64,6 @@ std::vector<std::vector<std::string>> readmeCommands() {
     return commands;
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
 std::string valueOf(const std::vector<std::string>& args, const std::string& option) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == option) {
@@ -113,21 +105,22 @@ TEST(ReadmeCommands, EveryZundraCommandFinishesAndDoesWhatItSays) {
     bool scriptRan = false;
     for (const std::vector<std::string>& args : commands) {
         SCOPED_TRACE(describe(args));
-        TempFolder folder;
-        const fs::path here = folder.file("");
-        std::string command = "cd " + quoted(here.string()) + " && HOME=" + quoted(here.string()) +
-                              " XDG_DATA_HOME=" + quoted(folder.file("data")) + " timeout " +
-                              std::to_string(kTimeLimitSeconds) + " " + quoted(ZUNDRA_EXE);
+        TempDir folder;
+        const fs::path here = folder.path();
+        std::vector<std::string> command = {ZUNDRA_EXE};
         for (const std::string& arg : args) {
             const bool repositoryFile = !arg.starts_with("-") && fs::exists(repositoryRoot() / arg);
-            command += " " + quoted(repositoryFile ? (repositoryRoot() / arg).string() : arg);
+            command.push_back(repositoryFile ? (repositoryRoot() / arg).string() : arg);
         }
-        command += " >" + quoted(folder.file("out.txt")) + " 2>" + quoted(folder.file("err.txt"));
-        const int raw = std::system(command.c_str());
-        const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        const std::string out = readAll(folder.file("out.txt"));
-        const std::string err = readAll(folder.file("err.txt"));
-        ASSERT_NE(status, 124) << "did not finish within " << kTimeLimitSeconds << " s";
+        ChildOptions options{folder.file("out.txt"), folder.file("err.txt")};
+        options.environment = {"HOME=" + here.string(), "XDG_DATA_HOME=" + folder.file("data")};
+        options.workingDir = here;
+        const ProgramResult ran =
+            runProgram(command, options, std::chrono::seconds(kTimeLimitSeconds));
+        const int status = ran.status;
+        const std::string& out = ran.out;
+        const std::string& err = ran.err;
+        ASSERT_FALSE(ran.timedOut) << "did not finish within " << kTimeLimitSeconds << " s";
         EXPECT_EQ(status, 0) << err;
 
         if (const std::string runs = valueOf(args, "--runs"); !runs.empty()) {
@@ -139,7 +132,7 @@ TEST(ReadmeCommands, EveryZundraCommandFinishesAndDoesWhatItSays) {
             EXPECT_EQ(reported, std::stoi(runs));
         }
         if (const std::string shot = valueOf(args, "--screenshot"); !shot.empty()) {
-            EXPECT_TRUE(readAll(folder.file(shot)).starts_with("\x89PNG")) << shot;
+            EXPECT_TRUE(readFileText(folder.file(shot)).starts_with("\x89PNG")) << shot;
         }
         if (const std::string script = valueOf(args, "--input"); !script.empty()) {
             scriptRan = true;

@@ -179,7 +179,7 @@ TEST(LaunchScenarioTest, FadesInWaitsThenFadesIntoTheGame) {
 // With --log, the log shows the start from its very first line: the native start's own line
 // comes before the application exists.
 TEST(StartScreenLog, BeginsWithTheNativeStartsLine) {
-    TempFolder folder;
+    TempDir folder;
     const ProcessResult result = runGame({"--seconds", "0.1"}, folder);
     ASSERT_EQ(result.status, 0);
     EXPECT_TRUE(result.log.starts_with("[debug] main: creating the application\n")) << result.log;

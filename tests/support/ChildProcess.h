@@ -1,10 +1,10 @@
 // ChildProcess: a program that a test starts, from an argument vector (posix_spawnp: the program
 // is looked up on PATH, and no shell ever reads the arguments). Standard input reads /dev/null;
 // standard output and error go to files (one file for both when the paths are the same, /dev/null
-// when empty), and the environment is this process's with the test's NAME=value entries added or
-// put in place of the same names. The status of an ended program is its exit status, or 128 + the
-// signal that ended it. A program still running when the object goes is killed and reaped, so
-// no test leaves one behind.
+// when empty); the environment is this process's with the test's NAME=value entries added or put
+// in place of the same names; it runs in a folder of the test's choice, else in the test's own.
+// The status of an ended program is its exit status, or 128 + the signal that ended it. A program
+// still running when the object goes is killed and reaped, so no test leaves one behind.
 // runProgram() runs a program to its end within a time limit and gives back what it wrote.
 // Test support, POSIX.
 #pragma once
@@ -30,6 +30,7 @@ struct ChildOptions {
     std::filesystem::path err{}; // empty: /dev/null; the same as `out`: one file for both
     bool append = false;         // add to the files instead of writing them afresh
     std::vector<std::string> environment{}; // NAME=value
+    std::filesystem::path workingDir{};     // empty: this process's
 };
 
 class ChildProcess {
@@ -56,6 +57,9 @@ public:
         const std::string err = options_.err.empty() ? "/dev/null" : options_.err.string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        if (!options_.workingDir.empty()) {
+            posix_spawn_file_actions_addchdir_np(&actions, options_.workingDir.c_str());
+        }
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), writeFlags, 0644);
         if (!options_.err.empty() && options_.err == options_.out) {

@@ -318,13 +318,6 @@ TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRenderer
     EXPECT_GT(apart, 0.2);
 }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // With no window manager to grant it (as under Xvfb, or a manager that refuses), F11 leaves the
 // window as it was: the game must go on drawing for that window, not for the full screen SDL
 // assumed it got, and a second F11 must leave it as right as the first.
@@ -363,7 +356,7 @@ TEST_F(RealWindowTest, F11WhereFullScreenIsRefusedKeepsDrawingForTheWindow) {
             EXPECT_LT(differentBlocks(*before, *after), kMaxDifferentBlocks);
         }
     }
-    EXPECT_NE(fileText(file("f11-log.txt")).find("full screen is not available here"),
+    EXPECT_NE(readFileText(file("f11-log.txt")).find("full screen is not available here"),
               std::string::npos);
 }
 
@@ -373,13 +366,14 @@ TEST_F(RealWindowTest, WithoutAScreenTheGameSaysSoInOneLineAndEnds) {
     if (::access("/dev/dri/card0", R_OK | W_OK) == 0) {
         GTEST_SKIP() << "this machine may show a window on its console";
     }
-    Child player({ZUNDRA_EXE, "--data-dir", file("noscreen-data"), "--seconds", "30"},
-                 {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=null"},
-                 file("noscreen.txt"));
-    const std::optional<int> status = player.wait(20s);
+    ChildProcess player(
+        {ZUNDRA_EXE, "--data-dir", file("noscreen-data"), "--seconds", "30"},
+        appendedTo(file("noscreen.txt"),
+                   {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=null"}));
+    const std::optional<int> status = player.waitFor(20s);
     ASSERT_TRUE(status) << "the game played on without a screen";
     EXPECT_NE(*status, 0);
-    const std::string output = fileText(file("noscreen.txt"));
+    const std::string output = readFileText(file("noscreen.txt"));
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_NE(output.find("--headless"), std::string::npos) << output;
 }
@@ -389,11 +383,11 @@ TEST_F(RealWindowTest, WithoutASoundCardOneLineSaysSoundIsOff) {
     const std::string display = startXServer();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     // An empty driver list: OpenAL Soft tries every backend it has, as on a player's machine.
-    Child player({ZUNDRA_EXE, "--data-dir", file("sound-data"), "--seconds", "2"},
-                 {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS="},
-                 file("sound.txt"));
-    ASSERT_EQ(player.wait(30s), 0);
-    const std::string output = fileText(file("sound.txt"));
+    ChildProcess player({ZUNDRA_EXE, "--data-dir", file("sound-data"), "--seconds", "2"},
+                        appendedTo(file("sound.txt"), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                                       "ALSOFT_DRIVERS="}));
+    ASSERT_EQ(player.waitFor(30s), 0);
+    const std::string output = readFileText(file("sound.txt"));
     EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
     EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
     std::istringstream lines(output);
