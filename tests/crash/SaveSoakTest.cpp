@@ -41,7 +41,7 @@ struct Reported {
 
 Reported readReports(const fs::path& out) {
     Reported reported;
-    for (const std::string& line : completeLines(readText(out))) {
+    for (const std::string& line : completeLines(readFileText(out))) {
         int run = 0;
         int score = 0;
         int level = 0;
@@ -130,7 +130,7 @@ bool isExpectedLine(const std::string& line) {
 }
 
 int lineCount(const fs::path& file) {
-    return static_cast<int>(completeLines(readText(file)).size());
+    return static_cast<int>(completeLines(readFileText(file)).size());
 }
 
 TEST(SaveSoak, EveryFinishedRunIsSavedOrSaidUnsavedOnAFillingDiskUnderLocks) {
@@ -160,8 +160,8 @@ TEST(SaveSoak, EveryFinishedRunIsSavedOrSaidUnsavedOnAFillingDiskUnderLocks) {
         const std::string n = std::to_string(i);
         const fs::path out = script.out();
         const Reported reported = readReports(out / (n + ".out"));
-        const int status = std::atoi(readText(out / (n + ".status")).c_str());
-        const auto errors = completeLines(readText(out / (n + ".err")));
+        const int status = std::atoi(readFileText(out / (n + ".status")).c_str());
+        const auto errors = completeLines(readFileText(out / (n + ".err")));
         ASSERT_EQ(reported.runs, list[i].runs) << "game " << i;
         runs += reported.runs;
         unsavedRuns += reported.unsaved;
@@ -172,7 +172,7 @@ TEST(SaveSoak, EveryFinishedRunIsSavedOrSaidUnsavedOnAFillingDiskUnderLocks) {
                 << "game " << i << " said twice: " << line;
             lost = lost || line.find("is lost") != std::string::npos;
         }
-        ASSERT_EQ(status, lost ? 1 : 0) << "game " << i << ": " << readText(out / (n + ".err"));
+        ASSERT_EQ(status, lost ? 1 : 0) << "game " << i << ": " << readFileText(out / (n + ".err"));
 
         const fs::path save = out / n / "save.db";
         EXPECT_EQ(SqliteProbe(save).rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"})
@@ -195,7 +195,7 @@ TEST(SaveSoak, EveryFinishedRunIsSavedOrSaidUnsavedOnAFillingDiskUnderLocks) {
         }
         before = after;
     }
-    EXPECT_EQ(readText(script.out() / "listing").find(".damaged-"), std::string::npos)
+    EXPECT_EQ(readFileText(script.out() / "listing").find(".damaged-"), std::string::npos)
         << "a save was taken for damaged";
     std::printf("save soak: %zu games, %d runs (%d reported unsaved, %d games lost their last "
                 "changes and said so), %d disk fills, %d lock takes; the save holds %d games, "
