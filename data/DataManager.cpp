@@ -1,7 +1,10 @@
 #include "data/DataManager.h"
 
+#include "data/PlayerIdentity.h"
+#include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "gameplay/Replay.h"
 #include "services/AdColonyEventHandler.h"
 #include "services/ChartboostEventHandler.h"
 #include "services/PlayGamesEventHandler.h"
@@ -26,6 +29,9 @@ constexpr const char* kMusicKey = "music.dat";
 constexpr const char* kSoundKey = "sound.dat";
 constexpr const char* kSymbolsKey = "symbols.dat";
 constexpr const char* kLastHouseAdDayKey = "lastDateHouseAd.dat";
+constexpr const char* kPlayerIdKey = "player.id";
+// The replay's bytes in base64: the store keeps text.
+constexpr const char* kBestReplayKey = "best.replay";
 
 // Skins are priced in steps of three: skins 3k, 3k+1 and 3k+2 cost kPriceSteps[k].
 constexpr std::array<std::int32_t, 13> kPriceSteps = {10,  20,  30,  40,  50,  80, 100,
@@ -167,9 +173,49 @@ void DataManager::loadData() {
             skinStates[0] = 1;
         }
     }
+    allPassed &= loadPlayerId();
+    allPassed &= loadBestReplay();
     if (!allPassed) {
         saveData();
     }
+}
+
+bool DataManager::loadPlayerId() {
+    playerId = store().getString(kPlayerIdKey, "");
+    if (PlayerIdentity::isWellFormed(playerId)) {
+        return true;
+    }
+    // None yet is a first launch. The id is a credential: what was stored is not quoted.
+    if (!playerId.empty()) {
+        engine::Log::info(kLogTag, "the stored player id is not one; made a new one");
+    }
+    playerId = PlayerIdentity::make();
+    return false;
+}
+
+bool DataManager::loadBestReplay() {
+    const std::string stored = store().getString(kBestReplayKey, "");
+    bestReplay.clear();
+    if (stored.empty()) {
+        return true;
+    }
+    std::string problem;
+    if (stored.size() > engine::Base64::encodedSize(kMaxBestReplayBytes)) {
+        problem = "it is longer than any kept run";
+    } else if (std::optional<std::string> bytes = engine::Base64::decode(stored); !bytes) {
+        problem = "it is not base64";
+    } else if (const Replay::Decoded decoded = Replay::decode(*bytes); !decoded.replay) {
+        problem = decoded.error;
+    } else {
+        bestReplay = std::move(*bytes);
+        return true;
+    }
+    engine::Log::info(kLogTag, "the stored replay of the best run is dropped (" + problem + ")");
+    return false;
+}
+
+void DataManager::keepBestRun(std::string replay) {
+    bestReplay = replay.size() <= kMaxBestReplayBytes ? std::move(replay) : std::string();
 }
 
 void DataManager::saveData() {
@@ -188,6 +234,8 @@ void DataManager::keepStoredBestScore() {
                                        " is higher than " + std::to_string(bestScore) +
                                        " and is kept");
         bestScore = stored;
+        // The run that set it comes with it.
+        loadBestReplay();
     }
 }
 
@@ -208,6 +256,8 @@ void DataManager::writeAll() {
         saveCheckedField(skinStates[slot], skinChecks_[slot], skinValueKey(i).c_str(),
                          skinCheckKey(i).c_str(), skinSalt(i));
     }
+    store().setString(kPlayerIdKey, playerId);
+    store().setString(kBestReplayKey, engine::Base64::encode(bestReplay));
     store().flush();
 }
 
@@ -224,6 +274,7 @@ void DataManager::resetData() {
     gamesPlayed = 0;
     selectedSkin = 0;
     skinStates = filledSkinStates(-1);
+    bestReplay.clear();
     // The one save that may lower the best score: the player asked for it.
     writeAll();
 }

@@ -3,8 +3,10 @@
 // engine's key/value store. Each progress value is stored with a check value so that a value
 // edited outside the game, or half written, loads as its default. Also the progression rules
 // (best score, skin prices, buying and wearing skins) and the owner of the four service event
-// handlers. Members change memory only; the save operations write them. Main thread only.
-// Depends on the engine store and log, and the services' handler classes.
+// handlers. It also keeps the player's id on the online leaderboard and the replay of the best
+// run, which is what the leaderboard is sent. Members change memory only; the save operations
+// write them. Main thread only. Depends on the engine store and log, the replay codec and the
+// services' handler classes.
 #pragma once
 
 #include <array>
@@ -47,6 +49,8 @@ public:
     static constexpr ValueRange kSkinIndexRange{0, kSkinCount - 1};
     static constexpr ValueRange kSkinStateRange{-1, 1};
     static constexpr ValueRange kSwitchRange{0, 1};
+    // A longer best run than this (hours of play) is not kept; the leaderboard takes less.
+    static constexpr std::size_t kMaxBestReplayBytes = 256 * 1024;
 
     static DataManager* getInstance();
 
@@ -80,6 +84,9 @@ public:
     static std::string skinCheckKey(int index);
     static std::uint32_t skinSalt(int index);
 
+    // Records the run that set a new best score (the replay's bytes), kept with it from now on.
+    void keepBestRun(std::string replay);
+
     // Progression. None of these saves; indices outside 0..38 are refused.
     bool hiscoreCheck(std::int32_t score);
     static std::int32_t getUnlockCost(int index);
@@ -106,6 +113,12 @@ public:
     std::int32_t symbolsOn = 0;
     // Day of the month (1..31) the house ad was last shown; -1 for never.
     std::int32_t lastHouseAdDay = -1;
+    // The player's id on the online leaderboard (PlayerIdentity), made at the first load; a
+    // reset of the progress keeps it.
+    std::string playerId;
+    // The replay of the run that set bestScore (empty when there is none), as Replay::encode
+    // wrote it; a reset clears it with the score.
+    std::string bestReplay;
 
 private:
     DataManager();
@@ -122,6 +135,8 @@ private:
     void keepStoredBestScore();
     static bool loadSetting(std::int32_t& value, const char* key, std::int32_t defaultValue,
                             bool (*valid)(std::int32_t));
+    bool loadPlayerId();
+    bool loadBestReplay();
     static void reportOutOfRange(const std::string& key, std::int32_t value,
                                  std::int32_t defaultValue);
 

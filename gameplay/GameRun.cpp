@@ -118,6 +118,7 @@ void Game::hiscoreCheck() {
         bestScoreLabel->setString(twoDigitText("best score\n", data->bestScore));
         return;
     }
+    data->keepBestRun(runRecorder.replay().encode());
     ServicesBridge::submitScore(score);
     bestScoreLabel->setString(twoDigitText("NEW BEST SCORE\n", data->bestScore));
     bestScoreLabel->runAction(paletteColorCycle());

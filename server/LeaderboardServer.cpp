@@ -1,8 +1,8 @@
 #include "server/LeaderboardServer.h"
 
+#include "data/DisplayName.h"
+#include "engine/base/Base64.h"
 #include "server/ApiError.h"
-#include "server/Base64.h"
-#include "server/DisplayName.h"
 #include "server/PlayerId.h"
 #include "server/RequestJson.h"
 
@@ -174,7 +174,8 @@ void LeaderboardServer::submitRun(const httplib::Request& request, httplib::Resp
         return;
     }
     const std::optional<std::string> encoded = textField(*body, "replay");
-    const std::optional<std::string> replay = encoded ? Base64::decode(*encoded) : std::nullopt;
+    const std::optional<std::string> replay =
+        encoded ? engine::Base64::decode(*encoded) : std::nullopt;
     if (!replay) {
         refuse(response, {400, "bad-replay", "\"replay\" must be the replay's bytes in base64"});
         return;

@@ -1,11 +1,11 @@
 #include "server/PlayerId.h"
 
-#include <algorithm>
+#include "data/PlayerIdentity.h"
+
 #include <openssl/sha.h>
 
 std::optional<std::string> PlayerId::hashOf(std::string_view id) {
-    const auto isHexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
-    if (id.size() != kHexDigits || !std::all_of(id.begin(), id.end(), isHexDigit)) {
+    if (!PlayerIdentity::isWellFormed(id)) {
         return std::nullopt;
     }
     unsigned char digest[SHA256_DIGEST_LENGTH];

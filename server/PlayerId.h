@@ -1,5 +1,5 @@
-// PlayerId: a player's id, 128 random bits the game makes on first launch, written as 32
-// lowercase hex digits. It is the player's only credential, so the server keeps and logs only its
+// PlayerId: a player's id (PlayerIdentity, made by the game on first launch) as the server
+// keeps it. The id is the player's only credential, so the server keeps and logs only its
 // SHA-256, never the id. Depends on OpenSSL's libcrypto.
 #pragma once
 
@@ -9,8 +9,6 @@
 
 class PlayerId {
 public:
-    static constexpr std::size_t kHexDigits = 32;
-
     // The id's hash (64 hex digits) when the text is a well-formed id, else nothing.
     static std::optional<std::string> hashOf(std::string_view id);
 };

@@ -208,11 +208,12 @@ void ServicesBridge::showChartboostRewardVideo() {
 }
 
 void ServicesBridge::submitScore(int score) {
-    kit().playGamesSubmitScore(kLeaderboard, score);
+    const DataManager* data = DataManager::getInstance();
+    kit().playGamesSubmitScore(kLeaderboard, score, {data->playerId, data->bestReplay});
 }
 
 void ServicesBridge::openLeaderboard() {
-    kit().playGamesShowLeaderboard(kLeaderboard);
+    kit().playGamesShowLeaderboard(kLeaderboard, DataManager::getInstance()->playerId);
 }
 
 void ServicesBridge::unlockAchievement(const std::string& name) {

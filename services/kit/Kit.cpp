@@ -81,14 +81,14 @@ void Kit::playGamesSignIn() {
     doPlayGamesSignIn();
 }
 
-void Kit::playGamesSubmitScore(const std::string& leaderboard, int score) {
+void Kit::playGamesSubmitScore(const std::string& leaderboard, int score, const ScoredRun& run) {
     request(joined(joined("playgames submit", leaderboard), std::to_string(score)));
-    doPlayGamesSubmitScore(leaderboard, score);
+    doPlayGamesSubmitScore(leaderboard, score, run);
 }
 
-void Kit::playGamesShowLeaderboard(const std::string& leaderboard) {
+void Kit::playGamesShowLeaderboard(const std::string& leaderboard, const std::string& playerId) {
     request(joined("playgames leaderboard", leaderboard));
-    doPlayGamesShowLeaderboard(leaderboard);
+    doPlayGamesShowLeaderboard(leaderboard, playerId);
 }
 
 void Kit::playGamesUnlockAchievement(const std::string& achievement) {

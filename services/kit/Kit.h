@@ -20,6 +20,13 @@ namespace kit {
 
 using EventParameters = std::map<std::string, std::string>;
 
+// The run behind a submitted score, for a leaderboard that checks scores by playing them again:
+// who played it (the player's id, a secret never logged) and the run's replay bytes.
+struct ScoredRun {
+    std::string playerId;
+    std::string replay;
+};
+
 class Kit {
 public:
     virtual ~Kit() = default;
@@ -41,8 +48,9 @@ public:
     // Google Play Games.
     void playGamesInit();
     void playGamesSignIn();
-    void playGamesSubmitScore(const std::string& leaderboard, int score);
-    void playGamesShowLeaderboard(const std::string& leaderboard);
+    void playGamesSubmitScore(const std::string& leaderboard, int score, const ScoredRun& run = {});
+    // The player's id lets an online board show the player's own rank.
+    void playGamesShowLeaderboard(const std::string& leaderboard, const std::string& playerId = {});
     void playGamesUnlockAchievement(const std::string& achievement);
 
     // AdMob placements.
@@ -85,8 +93,10 @@ protected:
     virtual void doFlurryEnd() {}
     virtual void doPlayGamesInit() {}
     virtual void doPlayGamesSignIn() {}
-    virtual void doPlayGamesSubmitScore(const std::string& /*leaderboard*/, int /*score*/) {}
-    virtual void doPlayGamesShowLeaderboard(const std::string& /*leaderboard*/) {}
+    virtual void doPlayGamesSubmitScore(const std::string& /*leaderboard*/, int /*score*/,
+                                        const ScoredRun& /*run*/) {}
+    virtual void doPlayGamesShowLeaderboard(const std::string& /*leaderboard*/,
+                                            const std::string& /*playerId*/) {}
     virtual void doPlayGamesUnlockAchievement(const std::string& /*achievement*/) {}
     virtual void doAdmobInit() {}
     virtual void doAdmobCache(const std::string& /*placement*/) {}

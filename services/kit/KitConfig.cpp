@@ -74,11 +74,18 @@ KitConfig KitConfig::parse(std::string_view text) {
 }
 
 std::string KitConfig::identifier(std::string_view service, std::string_view name) const {
+    return value(service, name).value_or(std::string(name));
+}
+
+std::optional<std::string> KitConfig::value(std::string_view service, std::string_view name) const {
     std::string key(service);
     key += '.';
     key += name;
     const auto found = entries_.find(key);
-    return found == entries_.end() ? std::string(name) : found->second;
+    if (found == entries_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 } // namespace kit

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ public:
 
     // The service's identifier for a game name, e.g. ("admob", "gameover").
     std::string identifier(std::string_view service, std::string_view name) const;
+    // The entry "service.name", or nothing.
+    std::optional<std::string> value(std::string_view service, std::string_view name) const;
     std::size_t size() const { return entries_.size(); }
 
 private:

@@ -28,6 +28,7 @@ constexpr float kCardHeight = 640.0f;
 constexpr float kButtonWidth = 220.0f;
 constexpr float kButtonHeight = 76.0f;
 constexpr float kProgressWidth = 400.0f;
+constexpr const char* kLeaderboardName = "kit.leaderboard";
 
 const engine::Color3B kInk{34, 30, 52};
 const engine::Color3B kPaper{255, 255, 255};
@@ -205,8 +206,8 @@ void KitOverlay::showBanner(const std::string& placement) {
     banner_ = band;
 }
 
-void KitOverlay::openModal(const std::string& name, const std::string& title,
-                           const std::string& body) {
+engine::Node* KitOverlay::openModal(const std::string& name, const std::string& title,
+                                    const std::string& body) {
     attach();
     if (modal_ != nullptr) {
         closeModal();
@@ -221,7 +222,10 @@ void KitOverlay::openModal(const std::string& name, const std::string& title,
     backdrop->addChild(card);
     const engine::Vec2 top(kCardWidth / 2, kCardHeight - 70);
     card->addChild(text(title, kTitleFont, 46, kInk, top));
-    card->addChild(text(body, kBodyFont, 30, kInk, top - engine::Vec2(0, 130), kCardWidth - 60));
+    if (!body.empty()) {
+        card->addChild(
+            text(body, kBodyFont, 30, kInk, top - engine::Vec2(0, 130), kCardWidth - 60));
+    }
     // The close button is placed in design points, so its menu undoes the backdrop's offset.
     engine::Menu* menu = closeMenu([this](engine::MenuItem*) {
         // Closed after the menu's own press has finished.
@@ -231,6 +235,7 @@ void KitOverlay::openModal(const std::string& name, const std::string& title,
     backdrop->addChild(menu, 1);
     addChild(backdrop, 1);
     modal_ = backdrop;
+    return card;
 }
 
 void KitOverlay::closeModal() {
@@ -318,22 +323,23 @@ void KitOverlay::finishVideo(bool watched) {
     }
 }
 
-void KitOverlay::showLeaderboard(const std::vector<LeaderboardEntry>& entries) {
+void KitOverlay::showLeaderboard(const LeaderboardPanel& panel) {
     if (isVideoShown()) {
         return;
     }
-    std::string rows;
-    int rank = 0;
-    for (const LeaderboardEntry& entry : entries) {
-        std::array<char, 96> row{};
-        std::snprintf(row.data(), row.size(), "%d.   %d   %s\n", ++rank, entry.score,
-                      entry.date.c_str());
-        rows += row.data();
-    }
-    if (rows.empty()) {
-        rows = "No scores yet.\nSet a new best to enter the board.";
-    }
-    openModal("kit.leaderboard", "LEADERBOARD", rows);
+    engine::Node* card = openModal(kLeaderboardName, "LEADERBOARD", "");
+    const float width = kCardWidth - 60;
+    card->addChild(
+        text(panel.source, kBodyFont, 24, kInk, {kCardWidth / 2, kCardHeight - 130}, width));
+    // Ten rows and the player's own line fit from under the source line down to the close button.
+    engine::Label* rows =
+        text(panel.rows, kBodyFont, 26, kInk, {kCardWidth / 2, kCardHeight - 175}, width);
+    rows->setAnchorPoint({0.5f, 1.0f});
+    card->addChild(rows);
+}
+
+bool KitOverlay::isLeaderboardShown() const {
+    return modal_ != nullptr && modal_->getName() == kLeaderboardName;
 }
 
 void KitOverlay::showToast(const std::string& title, const std::string& line) {

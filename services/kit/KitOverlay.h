@@ -15,7 +15,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
-#include "services/kit/OfflineRecords.h"
+#include "services/kit/LeaderboardPanel.h"
 
 #include <functional>
 #include <string>
@@ -47,12 +47,14 @@ public:
     // The rewarded-video stand-in: after kVideoSeconds it closes by itself and onEnd(true) runs;
     // the close button before that ends it with onEnd(false).
     void showVideo(const std::string& network, std::function<void(bool watched)> onEnd);
-    void showLeaderboard(const std::vector<LeaderboardEntry>& entries);
+    // Opens the leaderboard panel, or shows new words in the one that is open.
+    void showLeaderboard(const LeaderboardPanel& panel);
     void showToast(const std::string& title, const std::string& text);
 
     bool isBannerShown() const { return banner_ != nullptr; }
     bool isModalShown() const { return modal_ != nullptr; }
     bool isVideoShown() const { return static_cast<bool>(videoEnd_); }
+    bool isLeaderboardShown() const;
     // Where the close button of a modal card sits, in design points.
     static engine::Vec2 closeButtonPosition();
     // Closes the modal card as its close button would.
@@ -71,7 +73,9 @@ private:
     void followRunningScene();
     // Whether a button of the scene around the overlay lies under the banner band.
     bool bannerCoversAControl() const;
-    void openModal(const std::string& name, const std::string& title, const std::string& body);
+    // The card, for a caller that adds to it.
+    engine::Node* openModal(const std::string& name, const std::string& title,
+                            const std::string& body);
     void closeModal();
     void tickVideo(int secondsLeft);
     void finishVideo(bool watched);

@@ -1,6 +1,10 @@
 #include "services/kit/OfflineKit.h"
 
+#include "data/DisplayName.h"
+#include "data/PlayerIdentity.h"
+#include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "services/kit/LeaderboardPanel.h"
 
 namespace kit {
 
@@ -26,6 +30,39 @@ OfflineKit::OfflineKit(Settings settings)
             readyVideos_.insert(network);
         }
     }
+    startOnlineLeaderboard();
+}
+
+void OfflineKit::startOnlineLeaderboard() {
+    std::optional<std::string> server = config_.value("leaderboard", "server");
+    if (!server) {
+        return;
+    }
+    // The address is the player's setting, not a secret, but the configuration is never echoed.
+    if (!server->starts_with("http://") && !server->starts_with("https://")) {
+        engine::Log::error("kit", "kit configuration: leaderboard.server is not an http or https "
+                                  "address; the leaderboard stays offline");
+        return;
+    }
+    while (server->ends_with('/')) {
+        server->pop_back();
+    }
+    std::unique_ptr<HttpClient> http = HttpClient::create({});
+    if (!http) {
+        engine::Log::info("kit", "no HTTP client on this platform; the leaderboard stays offline");
+        return;
+    }
+    OnlineLeaderboard::Settings online = settings_.online;
+    online.server = *server;
+    if (std::optional<std::string> name = config_.value("leaderboard", "name")) {
+        if (const std::string problem = DisplayName::refusal(*name); !problem.empty()) {
+            engine::Log::error("kit", "kit configuration: leaderboard.name is refused (" + problem +
+                                          "); a name is made from the player's id");
+        } else {
+            online.playerName = *name;
+        }
+    }
+    online_ = std::make_unique<OnlineLeaderboard>(std::move(online), std::move(http));
 }
 
 OfflineKit::~OfflineKit() {
@@ -65,7 +102,11 @@ void OfflineKit::doPlayGamesSignIn() {
     });
 }
 
-void OfflineKit::doPlayGamesSubmitScore(const std::string& leaderboard, int score) {
+void OfflineKit::doPlayGamesSubmitScore(const std::string& leaderboard, int score,
+                                        const ScoredRun& run) {
+    if (online_ && !run.replay.empty() && PlayerIdentity::isWellFormed(run.playerId)) {
+        online_->submit(run.playerId, run.replay);
+    }
     const bool best = records_.submitScore(config_.identifier("playgames", leaderboard), score);
     deliver([this, leaderboard, score, best] {
         if (PlayGamesListener* listener = playGamesListener()) {
@@ -74,9 +115,23 @@ void OfflineKit::doPlayGamesSubmitScore(const std::string& leaderboard, int scor
     });
 }
 
-void OfflineKit::doPlayGamesShowLeaderboard(const std::string& leaderboard) {
-    overlay().showLeaderboard(
-        records_.bestScores(config_.identifier("playgames", leaderboard), 10));
+void OfflineKit::doPlayGamesShowLeaderboard(const std::string& leaderboard,
+                                            const std::string& playerId) {
+    const std::string board = config_.identifier("playgames", leaderboard);
+    if (!online_) {
+        overlay().showLeaderboard(LeaderboardPanel::offline(records_.bestScores(board, 10), false));
+        return;
+    }
+    overlay().showLeaderboard(LeaderboardPanel::connecting());
+    online_->fetchBoard(playerId, [this, board](std::optional<OnlineBoard> online) {
+        // Closed by the player meanwhile: it stays closed.
+        if (!overlay().isLeaderboardShown()) {
+            return;
+        }
+        overlay().showLeaderboard(
+            online ? LeaderboardPanel::online(*online)
+                   : LeaderboardPanel::offline(records_.bestScores(board, 10), true));
+    });
 }
 
 void OfflineKit::doPlayGamesUnlockAchievement(const std::string& achievement) {

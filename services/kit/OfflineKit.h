@@ -6,10 +6,13 @@
 // a placement shows only once it was cached. A rewarded video is a 5 s stand-in card with a
 // countdown and a close button; watched to the end it sends that network's reward events in the
 // network's order, closed early only its close event. Which networks have a video ready comes
-// from the settings (--videos). Every event is delivered on the kit's own thread, as a real SDK
-// would, while the frame thread waits for it. Requests: frame thread only. Depends on Kit,
-// KitConfig, KitOverlay, OfflineRecords, AnalyticsLog, EventThread and the engine's main-thread
-// queue.
+// from the settings (--videos). With a leaderboard server in kit.conf ("leaderboard.server =
+// http://host:port", and the name shown there as "leaderboard.name"), every submitted score's run
+// also goes to that server (OnlineLeaderboard) and the panel shows the online board when the
+// server answers, the offline one otherwise; without one, nothing goes to the network. Every event
+// is delivered on the kit's own thread, as a real SDK would, while the frame thread waits for it.
+// Requests: frame thread only. Depends on Kit, KitConfig, KitOverlay, OfflineRecords,
+// OnlineLeaderboard, AnalyticsLog, EventThread and the engine's main-thread queue.
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -19,6 +22,7 @@
 #include "services/kit/KitConfig.h"
 #include "services/kit/KitOverlay.h"
 #include "services/kit/OfflineRecords.h"
+#include "services/kit/OnlineLeaderboard.h"
 
 #include <filesystem>
 #include <memory>
@@ -39,6 +43,8 @@ public:
         std::vector<std::string> readyVideos{"vungle", "adcolony", "chartboost"};
         // The kit configuration; a missing file is an empty one.
         std::filesystem::path configFile;
+        // How the online leaderboard waits and retries (tests shorten them).
+        OnlineLeaderboard::Settings online;
     };
 
     static constexpr int kSignedIn = 1;
@@ -52,12 +58,16 @@ public:
     // Blocks until every event posted so far has been delivered (tests).
     void waitForEvents() { events_.waitIdle(); }
     OfflineRecords& records() { return records_; }
+    // Null without a leaderboard server.
+    OnlineLeaderboard* onlineLeaderboard() { return online_.get(); }
 
 protected:
     void doFlurryLogEvent(const std::string& event, const EventParameters& parameters) override;
     void doPlayGamesSignIn() override;
-    void doPlayGamesSubmitScore(const std::string& leaderboard, int score) override;
-    void doPlayGamesShowLeaderboard(const std::string& leaderboard) override;
+    void doPlayGamesSubmitScore(const std::string& leaderboard, int score,
+                                const ScoredRun& run) override;
+    void doPlayGamesShowLeaderboard(const std::string& leaderboard,
+                                    const std::string& playerId) override;
     void doPlayGamesUnlockAchievement(const std::string& achievement) override;
     void doAdmobCache(const std::string& placement) override;
     void doAdmobShow(const std::string& placement) override;
@@ -78,6 +88,7 @@ private:
     // runs stay reproducible.
     void deliver(std::function<void()> event);
     static AdColonyAdInfo adColonyInfo(const std::string& zone, bool shown);
+    void startOnlineLeaderboard();
 
     Settings settings_;
     std::set<std::string> readyVideos_;
@@ -86,6 +97,7 @@ private:
     OfflineRecords records_;
     std::set<std::string> cachedPlacements_;
     engine::RefPtr<KitOverlay> overlay_;
+    std::unique_ptr<OnlineLeaderboard> online_;
     // Lets a call posted back to the frame thread know the kit still exists.
     std::shared_ptr<const OfflineKit*> self_;
     // Last: destroyed first, so no event runs on a half-destroyed kit.

@@ -26,6 +26,8 @@ public:
     ChartboostListener* chartboost() const { return chartboostListener(); }
     VungleListener* vungle() const { return vungleListener(); }
     PlayGamesListener* playGames() const { return playGamesListener(); }
+    // The run behind the last submitted score.
+    const ScoredRun& submittedRun() const { return submittedRun_; }
 
 protected:
     void noteRequest(std::string_view request) override { requests_.emplace_back(request); }
@@ -34,12 +36,17 @@ protected:
         return adColonyStatus_;
     }
     bool doChartboostHasAd(const std::string& /*location*/) override { return chartboostReady_; }
+    void doPlayGamesSubmitScore(const std::string& /*leaderboard*/, int /*score*/,
+                                const ScoredRun& run) override {
+        submittedRun_ = run;
+    }
 
 private:
     std::vector<std::string> requests_;
     bool vungleReady_ = false;
     AdColonyZoneStatus adColonyStatus_ = AdColonyZoneStatus::Off;
     bool chartboostReady_ = false;
+    ScoredRun submittedRun_;
 };
 
 } // namespace kit

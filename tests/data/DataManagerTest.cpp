@@ -1,7 +1,10 @@
 #include "data/DataManager.h"
 
+#include "data/PlayerIdentity.h"
+#include "engine/base/Base64.h"
 #include "engine/store/memory/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
+#include "gameplay/Replay.h"
 #include "services/AdColonyEventHandler.h"
 #include "services/ChartboostEventHandler.h"
 #include "services/ServicesBridge.h"
@@ -95,8 +98,9 @@ TEST_F(DataManagerTest, FirstLaunchLogsEachSkinOnceSavesEverythingAndNextLaunchI
     EXPECT_EQ(data->symbolsOn, 0);
     EXPECT_EQ(store->getInteger("symbols.dat", -1), 0);
     EXPECT_EQ(data->lastHouseAdDay, -1);
-    // 4 checked scalars and 39 skins, each with its check, and the 4 settings.
-    EXPECT_EQ(store->size(), 4u * 2 + 39u * 2 + 4u);
+    // 4 checked scalars and 39 skins, each with its check, the 4 settings, the player id and the
+    // best run's replay.
+    EXPECT_EQ(store->size(), 4u * 2 + 39u * 2 + 4u + 2u);
     EXPECT_EQ(store->getInteger("dat3000", 0), 1);
 
     const int sets = store->setCount();
@@ -236,13 +240,94 @@ TEST_F(DataManagerTest, ConstructionRegistersTheFourHandlersWithEmptyHooks) {
     EXPECT_EQ(data->appVersion, "1.0.1A");
 }
 
+TEST_F(DataManagerTest, APlayerIdIsMadeAtTheFirstLaunchAndKeptThroughAReset) {
+    LogCapture log;
+    data->loadData();
+    const std::string id = data->playerId;
+    EXPECT_TRUE(PlayerIdentity::isWellFormed(id)) << id;
+    EXPECT_EQ(store->getString("player.id", ""), id);
+    data->loadData();
+    data->resetData();
+    data->loadData();
+    EXPECT_EQ(data->playerId, id);
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find(id), std::string::npos) << "the id is a secret: " << line;
+    }
+    // Another install is another player.
+    engine::KeyValueStore::install(std::make_unique<engine::memory::KeyValueStore>());
+    data->loadData();
+    EXPECT_NE(data->playerId, id);
+}
+
+TEST_F(DataManagerTest, AStoredPlayerIdThatIsNotOneIsReplacedAndSaidOnce) {
+    for (const char* bad : {"0123456789ABCDEF0123456789abcdef", "0123456789abcdef0123456789abcde",
+                            "0123456789abcdef0123456789abcdef0", "0123456789abcdeg0123456789abcdef",
+                            " 123456789abcdef0123456789abcdef"}) {
+        firstLaunch();
+        store->setString("player.id", bad);
+        LogCapture log;
+        data->loadData();
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{"the stored player id is not one; made a new one"})
+            << bad;
+        EXPECT_TRUE(PlayerIdentity::isWellFormed(data->playerId));
+        EXPECT_EQ(store->getString("player.id", ""), data->playerId);
+    }
+}
+
+TEST_F(DataManagerTest, TheBestRunsReplayIsKeptWithTheBestScoreAndDroppedWhenDamaged) {
+    Replay replay;
+    replay.version = "1.0.1";
+    replay.startTime = 1.5;
+    replay.lengthTicks = 9'000'000;
+    replay.presses = {{400'000, 2}, {1'200'000, 4}};
+    const std::string bytes = replay.encode();
+    firstLaunch();
+    data->bestScore = 12;
+    data->keepBestRun(bytes);
+    data->saveData();
+    data->bestReplay.clear();
+    data->loadData();
+    EXPECT_EQ(data->bestReplay, bytes);
+
+    // Another game on the folder stored a better run: a save keeps it, and its replay with it.
+    Replay better = replay;
+    better.presses.push_back({2'000'000, 1});
+    store->setString("best.replay", engine::Base64::encode(better.encode()));
+    store->setInteger("dat2011", 20);
+    store->setInteger("dat2006", DataManager::getEncryptedValue(20, DataManager::kBestScoreSalt));
+    data->saveData();
+    EXPECT_EQ(data->bestScore, 20);
+    EXPECT_EQ(data->bestReplay, better.encode());
+
+    std::string flipped = engine::Base64::encode(bytes);
+    flipped[12] = flipped[12] == 'A' ? 'B' : 'A';
+    for (const std::string& damaged :
+         {std::string("not base64!"), engine::Base64::encode("ZRPL and then nothing"), flipped,
+          std::string(engine::Base64::encodedSize(DataManager::kMaxBestReplayBytes) + 4, 'A')}) {
+        store->setString("best.replay", damaged);
+        LogCapture log;
+        data->loadData();
+        ASSERT_EQ(log.lines().size(), 1u) << damaged.substr(0, 40);
+        EXPECT_TRUE(log.lines()[0].starts_with("the stored replay of the best run is dropped ("));
+        EXPECT_TRUE(data->bestReplay.empty());
+        EXPECT_EQ(store->getString("best.replay", "?"), "");
+    }
+
+    data->keepBestRun(bytes);
+    data->resetData();
+    EXPECT_TRUE(data->bestReplay.empty());
+    EXPECT_EQ(store->getString("best.replay", "?"), "");
+}
+
 TEST(DataManagerOnDisk, FirstLaunchWritesEveryKeyAndRelaunchReadsWhatWasSaved) {
     TempDir dir;
     const auto file = dir.path() / "save.db";
     DataManager* data = DataManager::getInstance();
     engine::KeyValueStore::install(engine::sqlite::KeyValueStore::open(file));
     data->loadData();
-    EXPECT_EQ(SqliteProbe(file).rows("select count(*) from kv"), std::vector<std::string>{"90"});
+    EXPECT_EQ(SqliteProbe(file).rows("select count(*) from kv"), std::vector<std::string>{"92"});
+    const std::string playerId = data->playerId;
 
     data->starBalance = 45;
     data->bestScore = 31;
@@ -274,6 +359,7 @@ TEST(DataManagerOnDisk, FirstLaunchWritesEveryKeyAndRelaunchReadsWhatWasSaved) {
     EXPECT_EQ(data->musicOn, 1);
     EXPECT_EQ(data->symbolsOn, 1);
     EXPECT_EQ(data->lastHouseAdDay, 23);
+    EXPECT_EQ(data->playerId, playerId);
     engine::KeyValueStore::install(nullptr);
 }
 

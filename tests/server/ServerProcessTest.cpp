@@ -6,7 +6,7 @@
 
 #include "BoardStores.h"
 #include "ReplayMaker.h"
-#include "server/Base64.h"
+#include "engine/base/Base64.h"
 
 #include <atomic>
 #include <map>
@@ -26,8 +26,9 @@ std::string playerId(int n) {
 }
 
 json runBody(int player, const Replay& replay, const std::string& name = "Player") {
-    return {
-        {"player", playerId(player)}, {"name", name}, {"replay", Base64::encode(replay.encode())}};
+    return {{"player", playerId(player)},
+            {"name", name},
+            {"replay", engine::Base64::encode(replay.encode())}};
 }
 
 struct Answer {
@@ -135,7 +136,7 @@ TEST_P(ServerProcessTest, RefusesForgedAndMalformedSubmissionsEachWithItsReason)
     std::string damaged = genuine.encode();
     damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 1);
     json body = runBody(1, genuine);
-    body["replay"] = Base64::encode(damaged);
+    body["replay"] = engine::Base64::encode(damaged);
     expectRefusal(post(*client, "/v1/runs", body), 422, "bad-replay");
 
     Replay otherVersion = genuine;

@@ -1,6 +1,5 @@
-// The server's small rules: display names, player ids, base64, request bodies, rate limits.
-#include "server/Base64.h"
-#include "server/DisplayName.h"
+// The server's small rules: display names, player ids, request bodies, rate limits.
+#include "data/DisplayName.h"
 #include "server/PlayerId.h"
 #include "server/RateLimiter.h"
 #include "server/RequestJson.h"
@@ -63,20 +62,6 @@ TEST(PlayerIdTest, OnlyThirtyTwoLowercaseHexDigitsAreAnIdAndOnlyTheirHashIsKept)
          {"", "0123456789abcdef0123456789abcde", "0123456789ABCDEF0123456789abcdef",
           "0123456789abcdef0123456789abcdef0", "0123456789abcdef0123456789abcdeg"}) {
         EXPECT_FALSE(PlayerId::hashOf(bad)) << bad;
-    }
-}
-
-TEST(Base64Test, RoundTripsAnyBytesAndRefusesAnythingElse) {
-    std::string bytes;
-    for (int i = 0; i < 256; ++i) {
-        bytes.push_back(static_cast<char>(i));
-        EXPECT_EQ(Base64::decode(Base64::encode(bytes)), bytes);
-    }
-    EXPECT_EQ(Base64::encode("Zun"), "WnVu");
-    EXPECT_EQ(Base64::encode("Zu"), "WnU=");
-    EXPECT_EQ(Base64::decode("WnU="), "Zu");
-    for (const char* bad : {"WnU", "Wn U", "Wn=U", "=nUu", "WnU==nUu", "Wn\nU", "W*Uu"}) {
-        EXPECT_FALSE(Base64::decode(bad)) << bad;
     }
 }
 

@@ -151,8 +151,26 @@ TEST_F(KitCardsTest, TheRewardedVideoReadsClearly) {
 }
 
 TEST_F(KitCardsTest, TheLeaderboardReadsClearly) {
-    overlay->showLeaderboard({{37, "2026-11-02"}, {12, "2026-11-01"}});
-    expectReadable("kit.leaderboard", 3);
+    overlay->showLeaderboard(
+        kit::LeaderboardPanel::offline({{37, "2026-11-02"}, {12, "2026-11-01"}}, true));
+    expectReadable("kit.leaderboard", 4); // title, source, rows, close
+    kit::OnlineBoard board;
+    for (int rank = 1; rank <= 10; ++rank) {
+        board.top.push_back({rank, "Player-" + std::to_string(rank), 200 - rank});
+    }
+    board.own = kit::OnlineEntry{1234, "Me", 40, true};
+    board.players = 56789;
+    overlay->showLeaderboard(kit::LeaderboardPanel::online(board));
+    expectReadable("kit.leaderboard", 4);
+    // A full board stays above the close button.
+    std::vector<engine::Label*> labels;
+    collectLabels(overlay->getChildByName("kit.leaderboard"), labels);
+    const float closeTop = kit::KitOverlay::closeButtonPosition().y + 38;
+    for (engine::Label* label : labels) {
+        if (label->getString() != "CLOSE") {
+            EXPECT_GT(label->getWorldBoundingBox().getMinY(), closeTop) << label->getString();
+        }
+    }
 }
 
 TEST_F(KitCardsTest, TheAdCardReadsClearly) {

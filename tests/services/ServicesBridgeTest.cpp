@@ -94,6 +94,7 @@ TEST_F(ServicesBridgeTest, InstalledKitLearnsTheHandlersInRegistrationOrder) {
 }
 
 TEST_F(ServicesBridgeTest, FixedRequestsCarryTheGamesNames) {
+    data->keepBestRun("the best run's replay");
     ServicesBridge::signIn();
     ServicesBridge::cacheAdmobAds();
     ServicesBridge::cacheHouseAds();
@@ -108,6 +109,10 @@ TEST_F(ServicesBridgeTest, FixedRequestsCarryTheGamesNames) {
                                     "admob show mainbanner", "playgames submit ZozIvoziva 37",
                                     "playgames leaderboard ZozIvoziva", "playgames unlock score10",
                                     "flurry log GAMEOVER_LEVEL GAMEOVER_LEVEL=7", "flurry end"}));
+    // A score goes with the run behind it and the player's id, which no request line shows.
+    EXPECT_EQ(kit->submittedRun().replay, "the best run's replay");
+    EXPECT_EQ(kit->submittedRun().playerId, data->playerId);
+    EXPECT_FALSE(data->playerId.empty());
 }
 
 struct RotationCase {

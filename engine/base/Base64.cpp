@@ -1,4 +1,4 @@
-#include "server/Base64.h"
+#include "engine/base/Base64.h"
 
 #include <array>
 
@@ -16,6 +16,8 @@ constexpr std::array<int, 256> decodingTable() {
 }
 
 } // namespace
+
+namespace engine {
 
 std::string Base64::encode(std::string_view bytes) {
     std::string text;
@@ -68,3 +70,5 @@ std::optional<std::string> Base64::decode(std::string_view text) {
     }
     return bytes;
 }
+
+} // namespace engine

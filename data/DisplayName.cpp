@@ -1,4 +1,4 @@
-#include "server/DisplayName.h"
+#include "data/DisplayName.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,0 +1,134 @@
+// The game's leaderboard client against a real zundra-server on a free loopback port: runs wait
+// in save.db while no server answers and go out once one does, the board the panel shows is the
+// server's, and the whole game, set up by kit.conf, sends its best run (and keeps it while the
+// server is stopped).
+#include "ReplayMaker.h"
+#include "ServerProcess.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/store/memory/KeyValueStore.h"
+#include "services/GameProcess.h"
+#include "services/kit/OnlineLeaderboard.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+const std::string kPlayer = "5eed5eed5eed5eed5eed5eed5eed5eed";
+
+std::string address(int port) {
+    return "http://127.0.0.1:" + std::to_string(port);
+}
+
+// A port nothing listens on: one a server had, and gave up.
+int deadPort(const TempDir& dir) {
+    ServerProcess gone({"--store", "sqlite:" + dir.file("gone.db")});
+    const int port = gone.port();
+    gone.kill();
+    return port;
+}
+
+std::unique_ptr<kit::OnlineLeaderboard> client(int port) {
+    kit::OnlineLeaderboard::Settings settings;
+    settings.server = address(port);
+    settings.playerName = "Tester";
+    settings.firstRetry = 50ms;
+    return std::make_unique<kit::OnlineLeaderboard>(settings, kit::HttpClient::create({}));
+}
+
+bool pumpUntil(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+        engine::MainThreadQueue::getInstance().runPending();
+        std::this_thread::sleep_for(5ms);
+    }
+    return done();
+}
+
+std::optional<kit::OnlineBoard> fetchBoard(kit::OnlineLeaderboard& board) {
+    bool ready = false;
+    std::optional<kit::OnlineBoard> fetched;
+    board.fetchBoard(kPlayer, [&](std::optional<kit::OnlineBoard> answer) {
+        fetched = std::move(answer);
+        ready = true;
+    });
+    EXPECT_TRUE(pumpUntil([&] { return ready; }));
+    return fetched;
+}
+
+json post(const ServerProcess& server, const std::string& path, const json& body) {
+    const auto response = server.client()->Post(path.c_str(), body.dump(), "application/json");
+    return response ? json::parse(response->body, nullptr, false) : json();
+}
+
+TEST(OnlineClientTest, RunsWaitWhileNoServerAnswersAndGoOutWhenOneDoes) {
+    const std::vector<MadeRun> runs = makeRuns(2, 11);
+    const int best = std::max(runs[0].score, runs[1].score);
+    TempDir dir;
+    engine::KeyValueStore::install(std::make_unique<engine::memory::KeyValueStore>());
+    const int nobody = deadPort(dir);
+    {
+        auto board = client(nobody);
+        board->submit(kPlayer, runs[0].replay.encode());
+        board->submit(kPlayer, runs[1].replay.encode());
+        EXPECT_FALSE(fetchBoard(*board)) << "no server: the panel shows the offline board";
+        EXPECT_EQ(board->waiting(), 2u);
+    }
+    EXPECT_EQ(engine::KeyValueStore::getInstance().getInteger("kit.outbox.count", -1), 2);
+
+    ServerProcess server({"--store", "sqlite:" + dir.file("board.db")});
+    auto board = client(server.port());
+    ASSERT_TRUE(pumpUntil([&] { return board->waiting() == 0; }));
+    const std::optional<kit::OnlineBoard> online = fetchBoard(*board);
+    ASSERT_TRUE(online);
+    ASSERT_TRUE(online->own);
+    EXPECT_EQ(online->own->score, best) << "the score the server saw when it played the run";
+    EXPECT_EQ(online->own->rank, 1);
+    EXPECT_EQ(online->players, 1);
+    ASSERT_EQ(online->top.size(), 1u);
+    EXPECT_TRUE(online->top[0].you);
+    EXPECT_EQ(online->top[0].name, "Tester");
+    board.reset();
+    EXPECT_EQ(engine::KeyValueStore::getInstance().getInteger("kit.outbox.count", -1), 0);
+    engine::KeyValueStore::install(nullptr);
+}
+
+TEST(OnlineClientTest, TheGameSendsItsBestRunToTheServerItsKitConfNames) {
+    TempDir dir;
+    GameProcess game;
+    const auto configure = [&game](int port) {
+        std::ofstream(game.dir() / "kit.conf")
+            << "leaderboard.server = " << address(port) << "\nleaderboard.name = Autoplayer\n";
+    };
+    const std::vector<std::string> play = {"--seed", "3", "--autoplay=0.97", "--runs", "3"};
+
+    // Stopped: the best run waits in save.db.
+    configure(deadPort(dir));
+    ASSERT_EQ(game.run(play), 0);
+    engine::KeyValueStore& saved = game.save();
+    const std::string playerId = saved.getString("player.id", "");
+    const int best = saved.getInteger("dat2011", 0);
+    ASSERT_GT(best, 0);
+    EXPECT_GE(saved.getInteger("kit.outbox.count", 0), 1);
+    engine::KeyValueStore::install(nullptr);
+
+    // Running: the next launch sends what waited.
+    ServerProcess server({"--store", "sqlite:" + dir.file("board.db")});
+    configure(server.port());
+    ASSERT_EQ(game.run({"--seconds", "2"}), 0);
+    const json me = post(server, "/v1/me", {{"player", playerId}});
+    ASSERT_TRUE(me.contains("best")) << me.dump();
+    EXPECT_EQ(me["best"]["score"], best);
+    EXPECT_EQ(me["best"]["name"], "Autoplayer");
+    for (const std::string& line : game.logLines()) {
+        EXPECT_EQ(line.find(playerId), std::string::npos) << "the id is a secret: " << line;
+    }
+}
+
+} // namespace
