@@ -2,6 +2,9 @@
 # scripts/package) writes zundra_VERSION_ARCH.deb. Its Depends come from dpkg-shlibdeps, which
 # reads the libraries the program links; the Recommends are what it loads at run time without
 # linking (the GL drivers that draw the window, xdg-open for outside pages).
+# Packing installs what is built, without building the whole tree first: the tests pack a build
+# folder while other tests run from it, and scripts/package builds what the package holds.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zundra)
 set(CPACK_PACKAGE_VENDOR "Velastrim Studio")
