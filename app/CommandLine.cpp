@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/GameIdentity.h"
 #include "engine/base/ShortQuote.h"
 #include "engine/platform/AppRunner.h"
 #include "engine/platform/InputScript.h"
@@ -289,5 +290,5 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
 
 std::string CommandLine::usage() {
     return std::string(kUsage) + "\nInput scripts (--input FILE):\n" +
-           engine::InputScript::syntax();
+           engine::InputScript::syntax(kGameDesignSize);
 }

@@ -17,7 +17,8 @@ constexpr const char* kLogTag = "GameApp";
 } // namespace
 
 GameApp::GameApp(const CommandLine& commandLine)
-    : engine::Application({kGameName, kGameDesignSize, kGameIcon}), commandLine_(commandLine) {
+    : engine::Application({kGameName, kGameDesignSize, kGameIcon, kGameHeadlessExample}),
+      commandLine_(commandLine) {
     setRunOptions(commandLine.run);
 }
 

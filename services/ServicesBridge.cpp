@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Installed.h"
 #include "engine/base/Random.h"
 #include "services/AdColonyEventHandler.h"
 #include "services/ChartboostEventHandler.h"
@@ -13,6 +14,8 @@
 #include <ctime>
 
 namespace {
+
+using InstalledKit = engine::Installed<kit::Kit, kit::NullKit>;
 
 // Each remainder of a draw mod 3 gives another network the first chance.
 constexpr std::array<std::array<int, 3>, 3> kVideoRotation = {{
@@ -43,11 +46,6 @@ int dayOfMonthNow() {
 
 } // namespace
 
-std::unique_ptr<kit::Kit>& ServicesBridge::installed() {
-    static std::unique_ptr<kit::Kit> current = std::make_unique<kit::NullKit>();
-    return current;
-}
-
 ServicesBridge::Listeners& ServicesBridge::registered() {
     static Listeners listeners;
     return listeners;
@@ -58,11 +56,11 @@ void ServicesBridge::installKit(std::unique_ptr<kit::Kit> kit) {
         kit = std::make_unique<kit::NullKit>();
     }
     registerListeners(*kit);
-    installed() = std::move(kit);
+    InstalledKit::install(std::move(kit));
 }
 
 kit::Kit& ServicesBridge::kit() {
-    return *installed();
+    return InstalledKit::get();
 }
 
 void ServicesBridge::registerListeners(kit::Kit& target) {

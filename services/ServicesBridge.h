@@ -80,6 +80,5 @@ public:
 
 private:
     static Listeners& registered();
-    static std::unique_ptr<kit::Kit>& installed();
     static void registerListeners(kit::Kit& kit);
 };

@@ -1,6 +1,7 @@
-// Eases: wrap an interval and reshape its progress. Each ease maps 0 to 0 and 1 to 1; back and
-// elastic overshoot in between. Events inside an eased composite fire as its eased progress
-// crosses them, not in the global time order. Depends on ActionInterval.
+// Eases: wrap an interval and reshape its progress through a curve. Each curve maps 0 to 0 and 1
+// to 1; back and elastic overshoot in between. Every ease is one Ease of its curve; the elastic
+// one also takes a period. Events inside an eased composite fire as its eased progress crosses
+// them, not in the global time order. Depends on ActionInterval.
 #pragma once
 
 #include "engine/action/ActionInterval.h"
@@ -24,69 +25,45 @@ private:
     RefPtr<FiniteTimeAction> inner_;
 };
 
-class EaseSineIn : public ActionEase {
+// The curves, progress 0..1 to eased progress.
+namespace curve {
+double sineIn(double t);
+double sineOut(double t);
+double exponentialIn(double t);
+double exponentialOut(double t);
+double backOut(double t);
+double bounceOut(double t);
+double elasticOut(double t, double period);
+} // namespace curve
+
+template <double (*Curve)(double)> class Ease final : public ActionEase {
 public:
-    static EaseSineIn* create(FiniteTimeAction* inner);
-
-protected:
-    using ActionEase::ActionEase;
-    double ease(double t) const override;
-};
-
-class EaseSineOut : public ActionEase {
-public:
-    static EaseSineOut* create(FiniteTimeAction* inner);
-
-protected:
-    using ActionEase::ActionEase;
-    double ease(double t) const override;
-};
-
-class EaseExponentialIn : public ActionEase {
-public:
-    static EaseExponentialIn* create(FiniteTimeAction* inner);
-
-protected:
-    using ActionEase::ActionEase;
-    double ease(double t) const override;
-};
-
-class EaseExponentialOut : public ActionEase {
-public:
-    static EaseExponentialOut* create(FiniteTimeAction* inner);
-
-protected:
-    using ActionEase::ActionEase;
-    double ease(double t) const override;
-};
-
-class EaseBackOut : public ActionEase {
-public:
-    static EaseBackOut* create(FiniteTimeAction* inner);
-
-protected:
-    using ActionEase::ActionEase;
-    double ease(double t) const override;
-};
-
-class EaseBounceOut : public ActionEase {
-public:
-    static EaseBounceOut* create(FiniteTimeAction* inner);
-
-protected:
-    using ActionEase::ActionEase;
-    double ease(double t) const override;
-};
-
-class EaseElasticOut : public ActionEase {
-public:
-    static EaseElasticOut* create(FiniteTimeAction* inner, double period = 0.3);
-
-protected:
-    EaseElasticOut(FiniteTimeAction* inner, double period);
-    double ease(double t) const override;
+    // Null without an inner action.
+    static Ease* create(FiniteTimeAction* inner) {
+        return inner != nullptr ? finishCreate(new Ease(inner), true) : nullptr;
+    }
 
 private:
+    using ActionEase::ActionEase;
+    double ease(double t) const override { return Curve(t); }
+};
+
+using EaseSineIn = Ease<curve::sineIn>;
+using EaseSineOut = Ease<curve::sineOut>;
+using EaseExponentialIn = Ease<curve::exponentialIn>;
+using EaseExponentialOut = Ease<curve::exponentialOut>;
+using EaseBackOut = Ease<curve::backOut>;
+using EaseBounceOut = Ease<curve::bounceOut>;
+
+class EaseElasticOut final : public ActionEase {
+public:
+    // A period of 0 or less is the usual 0.3.
+    static EaseElasticOut* create(FiniteTimeAction* inner, double period = 0.3);
+
+private:
+    EaseElasticOut(FiniteTimeAction* inner, double period);
+    double ease(double t) const override { return curve::elasticOut(t, period_); }
+
     double period_;
 };
 

@@ -1,7 +1,5 @@
 #include "engine/action/Sequence.h"
 
-#include <algorithm>
-
 namespace engine {
 
 namespace {
@@ -19,41 +17,29 @@ double totalDuration(const std::vector<FiniteTimeAction*>& steps) {
 } // namespace
 
 Sequence::Sequence(const std::vector<FiniteTimeAction*>& steps)
-    : ActionInterval(totalDuration(steps)) {
+    : ActionGroupOf(totalDuration(steps), steps) {
     double start = 0.0;
-    for (FiniteTimeAction* step : steps) {
-        if (step != nullptr) {
-            steps_.emplace_back(step);
-            startTimes_.push_back(start);
-            start += step->getDuration();
-        }
+    for (const RefPtr<FiniteTimeAction>& step : actions_) {
+        startTimes_.push_back(start);
+        start += step->getDuration();
     }
-}
-
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> steps) {
-    return create(std::vector<FiniteTimeAction*>(steps));
-}
-
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& steps) {
-    auto* action = new Sequence(steps);
-    return finishCreate(action, true);
 }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
-    if (!steps_.empty()) {
+    if (!actions_.empty()) {
         beginStep(0);
     }
 }
 
 void Sequence::beginStep(std::size_t index) {
-    steps_[index]->startWithTarget(target_);
+    actions_[index]->startWithTarget(target_);
 }
 
 void Sequence::stop() {
-    if (current_ < steps_.size() && !steps_[current_]->isDone()) {
-        steps_[current_]->stop();
+    if (current_ < actions_.size() && !actions_[current_]->isDone()) {
+        actions_[current_]->stop();
     }
     ActionInterval::stop();
 }
@@ -62,21 +48,21 @@ double Sequence::nextEventTime() const {
     if (done_) {
         return kNever;
     }
-    if (current_ >= steps_.size()) {
-        return steps_.empty() ? 0.0 : kNever;
+    if (current_ >= actions_.size()) {
+        return actions_.empty() ? 0.0 : kNever;
     }
-    return startTimes_[current_] + steps_[current_]->nextEventTime();
+    return startTimes_[current_] + actions_[current_]->nextEventTime();
 }
 
 void Sequence::seek(double localTime) {
-    if (!done_ && !stopped_ && current_ < steps_.size()) {
-        steps_[current_]->seek(localTime - startTimes_[current_]);
+    if (!done_ && !stopped_ && current_ < actions_.size()) {
+        actions_[current_]->seek(localTime - startTimes_[current_]);
     }
 }
 
 void Sequence::fireEvents(double localTime) {
-    while (!done_ && !stopped_ && current_ < steps_.size()) {
-        const RefPtr<FiniteTimeAction> step = steps_[current_];
+    while (!done_ && !stopped_ && current_ < actions_.size()) {
+        const RefPtr<FiniteTimeAction> step = actions_[current_];
         const double stepTime = localTime - startTimes_[current_];
         if (step->nextEventTime() <= stepTime + kTimeEpsilon) {
             step->fireEvents(stepTime);
@@ -88,24 +74,15 @@ void Sequence::fireEvents(double localTime) {
             return;
         }
         ++current_;
-        if (current_ < steps_.size()) {
+        if (current_ < actions_.size()) {
             // The next step starts at the exact end of this one; the leftover time is its own.
             beginStep(current_);
-            steps_[current_]->seek(localTime - startTimes_[current_]);
+            actions_[current_]->seek(localTime - startTimes_[current_]);
         }
     }
-    if (!stopped_ && current_ >= steps_.size()) {
+    if (!stopped_ && current_ >= actions_.size()) {
         done_ = true;
     }
-}
-
-void Sequence::update(double progress) {
-    runTo(progress * duration_);
-}
-
-bool Sequence::mayRunCallbacks() const {
-    return std::any_of(steps_.begin(), steps_.end(),
-                       [](const auto& step) { return step->mayRunCallbacks(); });
 }
 
 } // namespace engine

@@ -1,38 +1,28 @@
 // Sequence: runs its steps one after another. A step that ends inside a frame hands its leftover
 // time to the next, which starts at the exact end time of the previous one.
-// Depends on ActionInterval.
+// Null steps are skipped; an empty sequence ends at once. Depends on ActionGroup.
 #pragma once
 
-#include "engine/action/ActionInterval.h"
-#include "engine/base/RefPtr.h"
+#include "engine/action/ActionGroup.h"
 
-#include <initializer_list>
 #include <vector>
 
 namespace engine {
 
-class Sequence : public ActionInterval {
+class Sequence final : public ActionGroupOf<Sequence> {
 public:
-    // Null steps are skipped; an empty sequence ends at once.
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> steps);
-    static Sequence* create(const std::vector<FiniteTimeAction*>& steps);
-    template <typename... Steps> static Sequence* create(FiniteTimeAction* first, Steps*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
-    }
-
     void startWithTarget(Node* target) override;
     void stop() override;
     double nextEventTime() const override;
     void seek(double localTime) override;
     void fireEvents(double localTime) override;
-    void update(double progress) override;
-    bool mayRunCallbacks() const override;
 
 private:
+    friend class ActionGroupOf<Sequence>;
     explicit Sequence(const std::vector<FiniteTimeAction*>& steps);
     void beginStep(std::size_t index);
 
-    std::vector<RefPtr<FiniteTimeAction>> steps_;
+    // The step times: actions_[i] starts at startTimes_[i].
     std::vector<double> startTimes_;
     std::size_t current_ = 0;
 };

@@ -19,22 +19,7 @@ double longestDuration(const std::vector<FiniteTimeAction*>& actions) {
 } // namespace
 
 Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
-    : ActionInterval(longestDuration(actions)) {
-    for (FiniteTimeAction* action : actions) {
-        if (action != nullptr) {
-            actions_.emplace_back(action);
-        }
-    }
-}
-
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
-
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* action = new Spawn(actions);
-    return finishCreate(action, true);
-}
+    : ActionGroupOf(longestDuration(actions), actions) {}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -92,15 +77,6 @@ void Spawn::fireEvents(double localTime) {
     }
     done_ = std::all_of(actions_.begin(), actions_.end(),
                         [](const auto& action) { return action->isDone(); });
-}
-
-void Spawn::update(double progress) {
-    runTo(progress * duration_);
-}
-
-bool Spawn::mayRunCallbacks() const {
-    return std::any_of(actions_.begin(), actions_.end(),
-                       [](const auto& action) { return action->mayRunCallbacks(); });
 }
 
 } // namespace engine

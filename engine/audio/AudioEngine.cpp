@@ -1,31 +1,28 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/audio/null/AudioEngine.h"
+#include "engine/base/Installed.h"
 
 namespace engine {
 
 namespace {
 
-std::unique_ptr<AudioEngine>& installedEngine() {
-    static std::unique_ptr<AudioEngine> engine = std::make_unique<null::AudioEngine>();
-    return engine;
-}
+using InstalledEngine = Installed<AudioEngine, null::AudioEngine>;
 
 } // namespace
 
 AudioEngine& AudioEngine::getInstance() {
-    return *installedEngine();
+    return InstalledEngine::get();
 }
 
 void AudioEngine::install(std::unique_ptr<AudioEngine> engine) {
     if (!engine) {
         engine = std::make_unique<null::AudioEngine>();
     }
-    auto& current = installedEngine();
     if (engine->getAssetRoot().empty()) {
-        engine->setAssetRoot(current->getAssetRoot());
+        engine->setAssetRoot(getInstance().getAssetRoot());
     }
-    current = std::move(engine);
+    InstalledEngine::install(std::move(engine));
 }
 
 std::filesystem::path AudioEngine::resolve(const std::string& file) const {

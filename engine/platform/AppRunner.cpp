@@ -126,9 +126,11 @@ private:
             // Before the launch, so that nothing starts where no window can be shown.
             screen_ = std::make_unique<SdlVideo>();
             if (!screen_->ok()) {
+                const std::string& example = app_.getIdentity().headlessExample;
                 Log::error("platform", "no screen to show a window on (" + screen_->error() +
-                                           "); to play without one, run it headless, e.g. "
-                                           "zundra --headless --autoplay=0.9 --runs 3 --log");
+                                           "); to play without one, run it headless" +
+                                           (example.empty() ? std::string(" (--headless)")
+                                                            : ", e.g. " + example));
                 return false;
             }
         }

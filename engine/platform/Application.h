@@ -21,12 +21,14 @@ namespace engine {
 
 // What the app tells the engine of itself: its name (of its data folder, and the title and class
 // of a window the engine makes for it), its design size (the frame of a headless run unless the
-// run options give one, and the visible area while there is no view) and its icon (a picture in
-// the asset folder that a window shows; empty: none).
+// run options give one, and the visible area while there is no view), its icon (a picture in
+// the asset folder that a window shows; empty: none) and a command that plays it without a window,
+// for the message where no window can be shown (empty: none).
 struct AppIdentity {
     std::string name;
     Size designSize;
     std::string icon = {};
+    std::string headlessExample = {};
 };
 
 class Application {

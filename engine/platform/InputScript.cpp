@@ -168,7 +168,7 @@ std::optional<std::string> parseLine(const std::vector<std::string_view>& words,
 
 } // namespace
 
-std::string InputScript::syntax() {
+std::string InputScript::syntax(Size designSize) {
     std::string commands;
     for (const CommandForm& form : kCommands) {
         commands += commands.empty() ? "" : ", ";
@@ -192,8 +192,12 @@ std::string InputScript::syntax() {
         keys += keys.empty() ? "" : " ";
         keys += name;
     }
+    const std::string area = std::to_string(static_cast<int>(designSize.width)) + " x " +
+                             std::to_string(static_cast<int>(designSize.height));
     return "One command a line: TIME COMMAND ARGS, TIME in seconds of game time since the start\n"
-           "(never going back), X Y in design points (640 x 1136, y up); # starts a comment that\n"
+           "(never going back), X Y in design points (" +
+           area +
+           ", y up); # starts a comment that\n"
            "runs to the end of the line.\n" +
            wrapped("Commands: " + commands + ".") + wrapped("KEY: " + keys + ".");
 }

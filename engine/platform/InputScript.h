@@ -4,6 +4,7 @@
 // Depends on the standard library and InputEvent's key names.
 #pragma once
 
+#include "engine/base/Size.h"
 #include "engine/platform/ScriptCommand.h"
 
 #include <optional>
@@ -22,9 +23,9 @@ public:
 
     const std::vector<ScriptCommand>& getCommands() const { return commands_; }
 
-    // How a script is written, for --help: the line form, every command with its arguments and
-    // every key name.
-    static std::string syntax();
+    // How a script is written, for --help: the line form (points in a design area of this size),
+    // every command with its arguments and every key name.
+    static std::string syntax(Size designSize);
 
 private:
     std::vector<ScriptCommand> commands_;

@@ -78,8 +78,12 @@ void Director::replaceScene(Scene* scene) {
     actionManager_.interrupt();
 }
 
+TransitionFade* Director::runningTransition() const {
+    return running_ ? running_->asTransition() : nullptr;
+}
+
 bool Director::inputBlocked() const {
-    const auto* transition = dynamic_cast<const TransitionFade*>(running_.get());
+    const TransitionFade* transition = runningTransition();
     return transition != nullptr && !transition->isFinished();
 }
 
@@ -109,7 +113,7 @@ void Director::transitionFinished(TransitionFade* transition) {
 bool Director::applyPendingScene() {
     bool changed = false;
     if (pending_) {
-        if (auto* transition = dynamic_cast<TransitionFade*>(running_.get());
+        if (TransitionFade* transition = runningTransition();
             transition != nullptr && !transition->isFinished()) {
             // A new change cuts the running transition short at the time it was asked for.
             actionManager_.rewindStartTime(pendingTime_);
@@ -120,7 +124,7 @@ bool Director::applyPendingScene() {
     if (transitionDone_) {
         transitionDone_ = false;
         const RefPtr<Scene> transition = running_;
-        running_ = static_cast<TransitionFade*>(transition.get())->getInScene();
+        running_ = runningTransition()->getInScene();
         transition->onExit();
         transition->cleanup();
         changed = true;
@@ -134,7 +138,7 @@ bool Director::applyPendingScene() {
             eventDispatcher_.cancelAllTouches(previous.get());
         }
         running_ = next;
-        if (auto* transition = dynamic_cast<TransitionFade*>(next.get())) {
+        if (TransitionFade* transition = next->asTransition()) {
             transition->setOutScene(previous.get());
             transition->onEnter();
         } else {

@@ -86,6 +86,8 @@ private:
     void deliverInput();
     // True when the running scene changed.
     bool applyPendingScene();
+    // The running scene when it is a fade between scenes, else null.
+    TransitionFade* runningTransition() const;
     bool inputBlocked() const;
 
     View* view_ = nullptr;

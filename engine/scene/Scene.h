@@ -6,11 +6,15 @@
 
 namespace engine {
 
+class TransitionFade;
+
 class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
     std::string_view getKind() const override { return "Scene"; }
+    // The fade a scene change passes through is a scene too; it answers with itself.
+    virtual TransitionFade* asTransition() { return nullptr; }
 
 protected:
     Scene() = default;

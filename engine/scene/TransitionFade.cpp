@@ -1,8 +1,8 @@
 #include "engine/scene/TransitionFade.h"
 
+#include "engine/base/JsonWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
-#include "engine/base/JsonWriter.h"
 
 #include <algorithm>
 #include <cmath>

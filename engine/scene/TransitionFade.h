@@ -14,6 +14,7 @@ class TransitionFade : public Scene {
 public:
     static TransitionFade* create(double duration, Scene* scene, Color3B color = Color3B::black());
     std::string_view getKind() const override { return "TransitionFade"; }
+    TransitionFade* asTransition() override { return this; }
 
     Scene* getInScene() const { return inScene_.get(); }
     Scene* getOutScene() const { return outScene_.get(); }

@@ -1,24 +1,22 @@
 #include "engine/store/KeyValueStore.h"
 
+#include "engine/base/Installed.h"
 #include "engine/store/memory/KeyValueStore.h"
 
 namespace engine {
 
 namespace {
 
-std::unique_ptr<KeyValueStore>& installedStore() {
-    static std::unique_ptr<KeyValueStore> store = std::make_unique<memory::KeyValueStore>();
-    return store;
-}
+using InstalledStore = Installed<KeyValueStore, memory::KeyValueStore>;
 
 } // namespace
 
 KeyValueStore& KeyValueStore::getInstance() {
-    return *installedStore();
+    return InstalledStore::get();
 }
 
 void KeyValueStore::install(std::unique_ptr<KeyValueStore> store) {
-    installedStore() = store ? std::move(store) : std::make_unique<memory::KeyValueStore>();
+    InstalledStore::install(std::move(store));
 }
 
 bool KeyValueStore::flushBeforeExit(std::chrono::milliseconds /*patience*/) {

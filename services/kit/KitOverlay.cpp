@@ -134,7 +134,7 @@ void KitOverlay::followRunningScene() {
         return;
     }
     engine::Scene* target = engine::Director::getInstance()->getRunningScene();
-    if (auto* transition = dynamic_cast<engine::TransitionFade*>(target)) {
+    if (engine::TransitionFade* transition = target != nullptr ? target->asTransition() : nullptr) {
         target = transition->getInScene();
     }
     if (target == nullptr || target == getParent()) {

@@ -114,7 +114,7 @@ protected:
     // The first layer of type T in the running scene (inside a running transition too).
     template <typename T> T* runningLayer() const {
         engine::Scene* scene = director()->getRunningScene();
-        if (auto* fade = dynamic_cast<engine::TransitionFade*>(scene)) {
+        if (engine::TransitionFade* fade = scene != nullptr ? scene->asTransition() : nullptr) {
             scene = fade->getInScene();
         }
         if (scene == nullptr) {
