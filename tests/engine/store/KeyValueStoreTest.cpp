@@ -170,6 +170,23 @@ TEST_F(SqliteStore, FailedFlushWritesNothingLogsOnceAndRetries) {
               (std::vector<std::string>{"a|2", "b|3"}));
 }
 
+TEST_F(SqliteStore, ReloadTakesInWhatOthersWroteAndKeepsUnflushedChanges) {
+    auto store = open();
+    store->setInteger("theirs", 1);
+    store->setInteger("mine", 1);
+    store->flush();
+    SqliteProbe other(file());
+    ASSERT_EQ(other.exec("update kv set value = 7; insert into kv values('new', 3)"), SQLITE_OK);
+    store->setInteger("mine", 2);
+    store->reload();
+    EXPECT_EQ(store->getInteger("theirs", -1), 7);
+    EXPECT_EQ(store->getInteger("new", -1), 3);
+    EXPECT_EQ(store->getInteger("mine", -1), 2) << "a change not yet flushed wins";
+    store->flush();
+    EXPECT_EQ(other.rows("select key, value from kv order by key"),
+              (std::vector<std::string>{"mine|2", "new|3", "theirs|7"}));
+}
+
 TEST_F(SqliteStore, KeepsTablesOfOthersAndValuesOfUnknownTypeUntilWritten) {
     {
         SqliteProbe probe(file());
