@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <sys/statvfs.h>
 #include <system_error>
 #include <thread>
 
@@ -14,9 +15,15 @@ namespace engine::sqlite {
 namespace {
 
 constexpr std::string_view kTag = "store";
+// Once the WAL holds this many pages after a save, SQLite copies them into the file (a passive
+// checkpoint), so the next save starts the WAL over and reuses its space: the WAL stays within
+// a few dozen kilobytes. Doing it after every save costs a second sync each time, so that is
+// done only on a disk with less than kTightDisk free, where even a few pages may not fit later.
+constexpr const char* kAutoCheckpoint = "PRAGMA wal_autocheckpoint=16";
+constexpr unsigned long long kTightDisk = 1 << 20;
 // A WAL longer than this (left by an earlier version, or by a save much larger than usual) is
-// cut back to it when the next save starts over at its beginning.
-constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=65536";
+// cut back to it when it starts over.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=131072";
 // Between tries of the last flush, while a lock is held or the disk is full.
 constexpr std::chrono::milliseconds kExitRetryPause{50};
 
@@ -104,6 +111,14 @@ void addRow(sqlite3_stmt* row, Values& into) {
     default:
         break;
     }
+}
+
+bool diskIsTight(const std::filesystem::path& file) {
+    struct statvfs disk {};
+    if (statvfs(file.parent_path().empty() ? "." : file.parent_path().c_str(), &disk) != 0) {
+        return true;
+    }
+    return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kTightDisk;
 }
 
 long long dataVersion(sqlite3* db) {
@@ -380,6 +395,7 @@ void KeyValueStore::setUpJournal() {
     sqlite3* db = db_.get();
     execute(db, "PRAGMA journal_mode=WAL");
     execute(db, "PRAGMA synchronous=FULL");
+    execute(db, kAutoCheckpoint);
     execute(db, kJournalSizeLimit);
     // What a crash left in the WAL goes into the file now.
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -565,9 +581,9 @@ bool KeyValueStore::writeOnce(Failure& failure) {
         return fail();
     }
     dirty_.clear();
-    // The save is durable; copying it into the file lets the next save reuse the WAL's space
-    // from its start, so the WAL never outgrows one save.
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (diskIsTight(path_)) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     return true;
 }
 
