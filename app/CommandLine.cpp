@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/GameIdentity.h"
+#include "engine/base/DecimalText.h"
 #include "engine/base/ShortQuote.h"
 #include "engine/platform/AppRunner.h"
 #include "engine/platform/InputScript.h"
@@ -45,7 +46,7 @@ constexpr int kMaxWindowSide = 16384;
 std::optional<double> parseDouble(std::string_view text) {
     double value = 0.0;
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const auto [ptr, ec] = engine::DecimalText::fromChars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -1,6 +1,5 @@
 #include "gameplay/Replay.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <zlib.h>
@@ -100,7 +99,10 @@ std::string Replay::encode() const {
     out += version;
     putFixed(out, generatorState, 6);
     putVarint(out, static_cast<std::uint32_t>(bestScoreAtStart));
-    putFixed(out, std::bit_cast<std::uint64_t>(startTime), 8);
+    // memcpy, not std::bit_cast: the browser build's libc++ has no bit_cast.
+    std::uint64_t startBits = 0;
+    std::memcpy(&startBits, &startTime, sizeof startBits);
+    putFixed(out, startBits, 8);
     putVarint(out, lengthTicks);
     putVarint(out, presses.size());
     std::uint64_t previous = 0;
@@ -146,7 +148,8 @@ Replay::Decoded Replay::decode(std::string_view bytes) {
         in.fail("the replay's best score is out of range");
     }
     replay.bestScoreAtStart = static_cast<std::int32_t>(best);
-    replay.startTime = std::bit_cast<double>(in.fixed(8, "start time"));
+    const std::uint64_t startBits = in.fixed(8, "start time");
+    std::memcpy(&replay.startTime, &startBits, sizeof replay.startTime);
     if (!(replay.startTime >= 0.0 && replay.startTime <= kMaxStartTime)) {
         in.fail("the replay's start time is out of range");
     }

@@ -1,5 +1,7 @@
 #include "engine/base/JsonWriter.h"
 
+#include "engine/base/DecimalText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -96,7 +98,7 @@ void JsonWriter::value(double number) {
         rounded = 0.0; // no "-0"
     }
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded);
+    const auto result = DecimalText::toChars(buffer, buffer + sizeof buffer, rounded);
     out_.append(buffer, result.ptr);
 }
 

@@ -18,6 +18,10 @@
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/sqlite/KeyValueStore.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/BrowserFrameLoop.h"
+#include "engine/platform/web/PersistedStore.h"
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -84,8 +88,12 @@ void installAudio(bool headless) {
 // be written (already reported) it reads the saved values and never writes.
 void installStore(const DataFolder::Result& folder) {
     using Access = sqlite::KeyValueStore::Access;
-    KeyValueStore::install(sqlite::KeyValueStore::open(
-        folder.path / "save.db", folder.writable ? Access::ReadWrite : Access::ReadOnly));
+    std::unique_ptr<KeyValueStore> store = sqlite::KeyValueStore::open(
+        folder.path / "save.db", folder.writable ? Access::ReadWrite : Access::ReadOnly);
+#ifdef __EMSCRIPTEN__
+    store = std::make_unique<web::PersistedStore>(std::move(store));
+#endif
+    KeyValueStore::install(std::move(store));
 }
 
 // The earlier of a frame's end and a mark (script time, end of run). An end a rounding error
@@ -108,17 +116,25 @@ public:
         }
         // Runner time starts with the first frame, as in headless runs.
         wallStart_ = SteadyClock::now();
+#ifdef __EMSCRIPTEN__
+        browserLoop();
+#else
         if (options_.headless) {
             headlessLoop();
         } else {
             windowLoop();
         }
+        return finish();
+#endif
+    }
+
+private:
+    int finish() {
         const bool written = writeExitFiles();
         shutDown();
         return failed_ || !written ? 1 : 0;
     }
 
-private:
     bool start() {
         director_.setDefaultDesignSize(app_.getIdentity().designSize);
         app_.initGLContextAttrs();
@@ -135,9 +151,7 @@ private:
             }
         }
         if (options_.headless) {
-            auto headless =
-                HeadlessView::make(options_.windowSize.value_or(app_.getIdentity().designSize),
-                                   app_.getGLContextAttrs());
+            auto headless = makeHeadlessView();
             if (!headless) {
                 return false;
             }
@@ -154,33 +168,104 @@ private:
         return view_ != nullptr;
     }
 
+    // A page has no offscreen driver: a headless run there draws into the page's canvas.
+    std::unique_ptr<View> makeHeadlessView() {
+#ifdef __EMSCRIPTEN__
+        const AppIdentity& identity = app_.getIdentity();
+        return WindowView::make(identity.name, options_.windowSize.value_or(identity.designSize),
+                                false, app_.getGLContextAttrs(), identity);
+#else
+        return HeadlessView::make(options_.windowSize.value_or(app_.getIdentity().designSize),
+                                  app_.getGLContextAttrs());
+#endif
+    }
+
     void headlessLoop() {
-        std::mt19937_64 generator(options_.seed ? static_cast<std::uint64_t>(*options_.seed)
-                                                : kDefaultJitterSeed);
-        std::uniform_real_distribution<double> jitter(-options_.jitter, options_.jitter);
-        const double baseDt = options_.fixedDt.value_or(AppRunner::kDefaultFixedDt);
-        while (true) {
-            pollView();
-            runDueCommands();
-            if (quit_ || director_.isEnded() || timeIsUp()) {
-                break;
-            }
-            double dt = baseDt;
-            if (options_.jitter > 0.0) {
-                dt = std::max(AppRunner::kMinFrameDt, baseDt + jitter(generator));
-            }
-            // Frames end exactly at the next script time and at the end of the run.
-            double end = runnerTime_ + dt;
-            if (next_ < commands_.size()) {
-                end = snapTo(end, commands_[next_].time);
-            }
-            if (options_.seconds) {
-                end = snapTo(end, *options_.seconds);
-            }
-            frame(end - runnerTime_, false);
-            runnerTime_ = end;
+        while (headlessFrame()) {
         }
     }
+
+    // One simulated frame; false once the run is over.
+    bool headlessFrame() {
+        pollView();
+        runDueCommands();
+        if (quit_ || director_.isEnded() || timeIsUp()) {
+            return false;
+        }
+        const double baseDt = options_.fixedDt.value_or(AppRunner::kDefaultFixedDt);
+        double dt = baseDt;
+        if (options_.jitter > 0.0) {
+            std::uniform_real_distribution<double> jitter(-options_.jitter, options_.jitter);
+            dt = std::max(AppRunner::kMinFrameDt, baseDt + jitter(jitterGenerator_));
+        }
+        // Frames end exactly at the next script time and at the end of the run.
+        double end = runnerTime_ + dt;
+        if (next_ < commands_.size()) {
+            end = snapTo(end, commands_[next_].time);
+        }
+        if (options_.seconds) {
+            end = snapTo(end, *options_.seconds);
+        }
+        frame(end - runnerTime_, false);
+        runnerTime_ = end;
+        return true;
+    }
+
+#ifdef __EMSCRIPTEN__
+    // In a page the browser calls each frame, and a hidden tab gets none. A window run takes
+    // real time as it passes. A headless run simulates frames for a share of each browser frame
+    // and shows the last: the same frames, so the same game, as natively.
+    [[noreturn]] void browserLoop() {
+        lastFrame_ = SteadyClock::now();
+        BrowserFrameLoop::start(
+            [this] {
+                const bool going = options_.headless ? browserHeadlessFrame() : browserFrame();
+                if (!going) {
+                    BrowserFrameLoop::stop(finish());
+                }
+                return going;
+            },
+            [this](bool hidden) {
+                // Simulated time waits while hidden without the app hearing of it.
+                if (options_.headless) {
+                    return;
+                }
+                if (hidden) {
+                    enterBackground();
+                } else {
+                    enterForeground();
+                    lastFrame_ = SteadyClock::now();
+                }
+            });
+    }
+
+    bool browserFrame() {
+        pollView();
+        runnerTime_ = secondsSince(wallStart_);
+        runDueCommands();
+        if (quit_ || director_.isEnded() || timeIsUp()) {
+            return false;
+        }
+        const auto now = SteadyClock::now();
+        const double dt = std::clamp(std::chrono::duration<double>(now - lastFrame_).count(), 0.0,
+                                     AppRunner::kMaxWindowDt);
+        lastFrame_ = now;
+        frame(dt, !background_);
+        return true;
+    }
+
+    bool browserHeadlessFrame() {
+        constexpr double kSimulationShare = 0.010; // seconds of each browser frame
+        const auto begin = SteadyClock::now();
+        do {
+            if (!headlessFrame()) {
+                return false;
+            }
+        } while (secondsSince(begin) < kSimulationShare);
+        director_.drawFrame();
+        return true;
+    }
+#endif
 
     void windowLoop() {
         FramePacer pacer(interval());
@@ -245,7 +330,9 @@ private:
         return i > 0.0 ? i : AppRunner::kDefaultFixedDt;
     }
 
-    bool timeIsUp() const { return options_.seconds && runnerTime_ >= *options_.seconds; }
+    bool timeIsUp() const {
+        return options_.seconds && runnerTime_ >= *options_.seconds;
+    }
 
     void pollView() {
         polled_.clear();
@@ -351,7 +438,9 @@ private:
         }
     }
 
-    bool screenshot(const std::string& path) { return director_.drawFrameTo(path); }
+    bool screenshot(const std::string& path) {
+        return director_.drawFrameTo(path);
+    }
 
     bool writeExitFiles() {
         bool ok = true;
@@ -387,6 +476,11 @@ private:
     // Headless frames never wait, and the steady clock is far cheaper to read per frame.
     double (*frameClock_)() = options_.headless ? steadySeconds : threadCpuSeconds;
     SteadyClock::time_point wallStart_;
+#ifdef __EMSCRIPTEN__
+    SteadyClock::time_point lastFrame_;
+#endif
+    std::mt19937_64 jitterGenerator_{options_.seed ? static_cast<std::uint64_t>(*options_.seed)
+                                                   : kDefaultJitterSeed};
     double runnerTime_ = 0.0;
     bool quit_ = false;
     bool background_ = false;

@@ -1,5 +1,6 @@
 #include "engine/platform/InputScript.h"
 
+#include "engine/base/DecimalText.h"
 #include "engine/base/ShortQuote.h"
 
 #include <array>
@@ -83,7 +84,7 @@ std::vector<std::string_view> splitWords(std::string_view line) {
 std::optional<double> parseNumber(std::string_view word) {
     double value = 0.0;
     const char* end = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    const auto [ptr, ec] = DecimalText::fromChars(word.data(), end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 // EventThread: the kit's own thread, on which service events are delivered, as a real SDK would
 // deliver them off the frame thread. post() is thread-safe and keeps order; the work runs one at a
-// time on the thread. The destructor runs what was posted before it, then joins.
+// time on the thread. The destructor runs what was posted before it, then joins. In the browser
+// build (web/EventThread.cpp) there is no thread: the work runs in order on the frame thread.
 // Depends on the standard library only.
 #pragma once
 

@@ -1,4 +1,4 @@
-// AssetNames: every picture, sound and font name written as a literal in the game's sources
+// AssetNames: every picture, sound and font name written as a literal in the game's C++ sources
 // (app, gameplay, data, audio, screens, services below `sourceRoot`), with a "%d" pattern
 // expanded for each of `patternCount` indices.
 #pragma once
@@ -20,7 +20,9 @@ inline std::set<std::string> assetNamesInGameSources(const std::filesystem::path
             continue;
         }
         for (const auto& entry : fs::recursive_directory_iterator(sourceRoot / dir)) {
-            if (!entry.is_regular_file()) {
+            // C++ only: the browser page (app/web) names the site's files, not the game's.
+            const auto extension = entry.path().extension();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) {
                 continue;
             }
             std::ifstream in(entry.path());

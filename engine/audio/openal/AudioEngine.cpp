@@ -6,7 +6,11 @@
 #include "engine/audio/openal/QuietDeviceProbe.h"
 #include "engine/base/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/openal/web/OpenAlExtensions.h"
+#else
 #include <AL/alext.h>
+#endif
 #include <chrono>
 #include <cmath>
 
@@ -37,8 +41,13 @@ std::unique_ptr<AudioEngine> AudioEngine::create() {
         Log::error(kTag, "no sound device: sound is off, the game plays on without it");
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // WebAudio mixes at the device's own rate and period and takes no request for either.
+    const ALCint attributes[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
+#else
     const ALCint attributes[] = {ALC_FREQUENCY, kFrequency, ALC_REFRESH, kRefreshHz, ALC_HRTF_SOFT,
                                  ALC_FALSE,     0};
+#endif
     return open(device, attributes, false);
 }
 
@@ -88,19 +97,12 @@ AudioEngine::AudioEngine(OpenKey, ALCdevice* device, ALCcontext* context, bool l
     }
     music_ = std::make_unique<MusicStream>();
     if (!loopback_) {
-        streamer_ = std::thread([this] { streamMusic(); });
+        pump_ = std::make_unique<MusicPump>([this] { music_->pump(); }, kStreamInterval);
     }
 }
 
 AudioEngine::~AudioEngine() {
-    if (streamer_.joinable()) {
-        {
-            std::lock_guard lock(streamMutex_);
-            streamStop_ = true;
-        }
-        streamWake_.notify_all();
-        streamer_.join();
-    }
+    pump_.reset();
     music_.reset();
     for (Voice& voice : voices_) {
         alSourceStop(voice.source);
@@ -114,13 +116,6 @@ AudioEngine::~AudioEngine() {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
     alcCloseDevice(device_);
-}
-
-void AudioEngine::streamMusic() {
-    std::unique_lock lock(streamMutex_);
-    while (!streamWake_.wait_for(lock, kStreamInterval, [this] { return streamStop_; })) {
-        music_->pump();
-    }
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {

@@ -1,25 +1,26 @@
 // openal::AudioEngine: sound through OpenAL Soft, MP3 decoding through libmpg123. Effects are
 // decoded once into mono buffers (so pan works), cached by file, and played on a fixed pool of
 // sources: a finished source is reused, and when all are busy the oldest effect is cut. Pitch,
-// gain and pan are OpenAL's own. Music streams through MusicStream; on a real device a small
-// thread keeps its buffers full, on the loopback device the caller renders (and so refills)
+// gain and pan are OpenAL's own. Music streams through MusicStream; on a real device a MusicPump
+// keeps its buffers full, on the loopback device the caller renders (and so refills)
 // explicitly, which makes tests and latency measurements exact. The device is asked for a short
 // mixing period (48 kHz, 5 ms periods; see LowLatencyConfig). A file that is missing or cannot be
 // decoded is reported once, by name, and stays silent. One instance at a time (OpenAL's current
-// context is process-wide). Frame-loop thread only, apart from the internal streaming thread.
+// context is process-wide). Frame-loop thread only, apart from the MusicPump. In the browser it
+// runs on emscripten's OpenAL over WebAudio (web/OpenAlExtensions.cpp stands in for the OpenAL
+// Soft extensions it lacks).
 // Depends on OpenAL Soft, libmpg123 and the engine log.
 #pragma once
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/openal/MusicPump.h"
 #include "engine/audio/openal/MusicStream.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <set>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -79,7 +80,6 @@ private:
                                              bool loopback);
     ALuint bufferFor(const std::string& file);
     Voice& freeOrOldestVoice();
-    void streamMusic();
 
     ALCdevice* device_;
     ALCcontext* context_;
@@ -90,11 +90,7 @@ private:
     std::unique_ptr<MusicStream> music_;
     EffectId nextId_ = 1;
     std::uint64_t startCounter_ = 0;
-
-    std::mutex streamMutex_;
-    std::condition_variable streamWake_;
-    bool streamStop_ = false;
-    std::thread streamer_;
+    std::unique_ptr<MusicPump> pump_; // a real device's; the loopback device's caller pumps
 };
 
 } // namespace engine::openal

@@ -1,5 +1,6 @@
 // Draws every picture of the game into ASSET_DIR under the names the game loads, then the
-// contact sheet preview.png, then the desktop icons into ICON_DIR as zundra-SIZE.png.
+// contact sheet preview.png, then the desktop icons into ICON_DIR as zundra-SIZE.png and the
+// browser's home-screen icons into ASSET_DIR/web as icon-192.png and icon-512.png.
 // Deterministic: no clock, no randomness, so two runs write identical files. Needs the display
 // font (ASSET_DIR/eurof35.ttf) for the sheet's labels.
 // Depends on Cairo and FreeType.
@@ -116,6 +117,11 @@ int main(int argc, char** argv) {
             drawAppIcon(size).writePng(icons / ("zundra-" + std::to_string(size) + ".png"));
         }
         std::cout << "wrote " << kAppIconSizes.size() << " icons to " << icons.string() << '\n';
+        // The browser build's home-screen icons, the sizes a web app manifest asks for.
+        fs::create_directories(out / "web");
+        for (const int size : {192, 512}) {
+            drawAppIcon(size).writePng(out / "web" / ("icon-" + std::to_string(size) + ".png"));
+        }
     } catch (const std::exception& error) {
         std::cerr << "assetgen_pictures: " << error.what() << '\n';
         return 1;

@@ -1,0 +1,42 @@
+# The browser build's site: build/web/site/ holds everything a static host serves, as is:
+# the page and its loader, zundra.js and zundra.wasm, zundra.data (the assets the game loads,
+# packed; not the contact sheet nor the notes), the web app manifest, the icons, the font
+# licenses and a service worker whose cache is named after a digest of every other file, so a
+# new build replaces the cached one.
+set(ZUNDRA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(ZUNDRA_PAGE_DIR ${PROJECT_SOURCE_DIR}/app/web)
+set(assets ${PROJECT_SOURCE_DIR}/assets)
+file(GLOB_RECURSE ZUNDRA_PACKED_ASSETS CONFIGURE_DEPENDS ${assets}/*)
+
+set_target_properties(zundra PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZUNDRA_SITE_DIR})
+target_link_options(zundra PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  # The page's handles on the game (engine/platform/web); named, so the linker keeps them.
+  "-sEXPORTED_FUNCTIONS=['_main','_zundra_frame_count','_zundra_write_scene_dump','_zundra_game_time']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ccall']"
+  "SHELL:--preload-file ${assets}@/assets"
+  # Options given more than once need SHELL:, or CMake drops the repeats.
+  "SHELL:--exclude-file */preview.png" "SHELL:--exclude-file */README.md"
+  "SHELL:--exclude-file *-LICENSE.txt" "SHELL:--exclude-file */web")
+set_property(TARGET zundra APPEND PROPERTY LINK_DEPENDS ${ZUNDRA_PACKED_ASSETS})
+
+set(page_files index.html loader.js manifest.webmanifest)
+set(site_files)
+foreach(file ${page_files})
+  list(APPEND site_files ${ZUNDRA_PAGE_DIR}/${file})
+endforeach()
+add_custom_command(TARGET zundra POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZUNDRA_SITE_DIR}/icons ${ZUNDRA_SITE_DIR}/licenses
+  COMMAND ${CMAKE_COMMAND} -E copy ${site_files} ${ZUNDRA_SITE_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${assets}/web/icon-192.png ${assets}/web/icon-512.png
+          ${ZUNDRA_SITE_DIR}/icons/
+  COMMAND ${CMAKE_COMMAND} -E copy ${assets}/eurof35-LICENSE.txt
+          ${assets}/fonts/arial-LICENSE.txt ${ZUNDRA_SITE_DIR}/licenses/
+  COMMAND ${CMAKE_COMMAND} -DSITE=${ZUNDRA_SITE_DIR} -DTEMPLATE=${ZUNDRA_PAGE_DIR}/sw.js.in
+          -P ${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake
+  COMMENT "Assembling the site in ${ZUNDRA_SITE_DIR}"
+  VERBATIM)

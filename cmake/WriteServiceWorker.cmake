@@ -1,0 +1,16 @@
+# Writes SITE/sw.js from TEMPLATE: the list of the site's files to cache and a build name, the
+# digest of all of them, so that any change to the site makes a new cache that replaces the old.
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(digests "")
+set(listed "")
+foreach(file ${files})
+  file(SHA256 ${SITE}/${file} digest)
+  string(APPEND digests "${digest} ${file}\n")
+  string(APPEND listed "  \"./${file}\",\n")
+endforeach()
+string(SHA256 build "${digests}")
+string(SUBSTRING ${build} 0 16 ZUNDRA_BUILD)
+set(ZUNDRA_SITE_FILES "${listed}")
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

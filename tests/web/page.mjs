@@ -1,0 +1,149 @@
+// Helpers for driving the game in a page: its scene graph (the `dump` command's JSON), design
+// points turned into page points, waiting on the game's own state, and the comparison of two
+// pictures by blocks, as the real-window test compares them.
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+export const DESIGN = { width: 640, height: 1136 };
+export const DATA_DIR = "/home/web_user/.local/share/zundra";
+
+export async function waitForGame(page, timeout = 30000) {
+  await page.waitForFunction(() => window.zundraFirstFrameTime !== undefined, null, { timeout });
+}
+
+export async function gameTime(page) {
+  return page.evaluate(() => Module._zundra_game_time());
+}
+
+export async function waitForGameTime(page, seconds, timeout = 30000) {
+  await page.waitForFunction(
+    (s) => window.Module && Module.calledRun && Module._zundra_game_time() >= s, seconds,
+    { timeout });
+}
+
+export async function sceneDump(page) {
+  return page.evaluate(() => {
+    const path = "/tmp/scene.json";
+    if (!Module.ccall("zundra_write_scene_dump", "number", ["string"], [path])) {
+      throw new Error("the game wrote no scene dump");
+    }
+    return JSON.parse(Module.FS.readFile(path, { encoding: "utf8" }));
+  });
+}
+
+export function findNodes(node, test, found = []) {
+  if (test(node)) {
+    found.push(node);
+  }
+  for (const child of node.children || []) {
+    findNodes(child, test, found);
+  }
+  return found;
+}
+
+export function visibleLabels(dump) {
+  return findNodes(dump, (n) => n.kind === "Label" && n.visible && n.text).map((n) => n.text);
+}
+
+export function characterColor(dump) {
+  const [player] = findNodes(dump, (n) => n.name === "player");
+  return player.children.find((c) => c.name === "skin").color;
+}
+
+// The four color buttons, left to right and top to bottom as on screen.
+export function colorButtons(dump) {
+  return findNodes(dump, (n) => n.kind === "eMenuItemImage" && n.file === "btn-main.png");
+}
+
+export function buttonWithPicture(dump, file) {
+  return findNodes(dump, (n) => /MenuItem/.test(n.kind) && n.file === file)[0];
+}
+
+export function onScreen(node) {
+  const [x, y, w, h] = node.bbox;
+  return node.visible && x + w > 0 && y + h > 0 && x < DESIGN.width && y < DESIGN.height;
+}
+
+// The design area, letterboxed in the middle of the viewport, in CSS pixels.
+export async function designArea(page) {
+  const { width, height } = page.viewportSize();
+  const scale = Math.min(width / DESIGN.width, height / DESIGN.height);
+  return {
+    scale,
+    x: (width - DESIGN.width * scale) / 2,
+    y: (height - DESIGN.height * scale) / 2,
+    width: DESIGN.width * scale,
+    height: DESIGN.height * scale,
+  };
+}
+
+// The page point of a design point (design y grows upwards).
+export async function pagePoint(page, x, y) {
+  const area = await designArea(page);
+  return { x: area.x + x * area.scale, y: area.y + (DESIGN.height - y) * area.scale };
+}
+
+export async function centerOf(page, node) {
+  const [x, y, w, h] = node.bbox;
+  return pagePoint(page, x + w / 2, y + h / 2);
+}
+
+export async function tap(page, node) {
+  const at = await centerOf(page, node);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// The share of 16 x 16 blocks whose mean color differs by more than 40 in a channel, of two
+// PNG pictures both scaled to the design size, computed in a page of their own.
+export async function differentBlocks(browser, pngA, pngB) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async ([a, b]) => {
+      const pixels = async (base64) => {
+        const image = new Image();
+        image.src = "data:image/png;base64," + base64;
+        await image.decode();
+        const canvas = new OffscreenCanvas(640, 1136);
+        const context = canvas.getContext("2d");
+        context.drawImage(image, 0, 0, 640, 1136);
+        return context.getImageData(0, 0, 640, 1136).data;
+      };
+      const [pa, pb] = [await pixels(a), await pixels(b)];
+      let blocks = 0;
+      let different = 0;
+      for (let by = 0; by + 16 <= 1136; by += 16) {
+        for (let bx = 0; bx + 16 <= 640; bx += 16) {
+          const sums = [0, 0, 0];
+          for (let y = by; y < by + 16; y++) {
+            for (let x = bx; x < bx + 16; x++) {
+              const i = (y * 640 + x) * 4;
+              for (let c = 0; c < 3; c++) {
+                sums[c] += pa[i + c] - pb[i + c];
+              }
+            }
+          }
+          blocks += 1;
+          if (sums.some((s) => Math.abs(s) / 256 > 40)) {
+            different += 1;
+          }
+        }
+      }
+      return different / blocks;
+    }, [pngA.toString("base64"), pngB.toString("base64")]);
+  } finally {
+    await page.close();
+  }
+}
+
+// A fresh temporary folder, removed by the returned function.
+export function tempFolder() {
+  const dir = mkdtempSync(join(tmpdir(), "zundra-web-"));
+  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+export function readJsonLines(text) {
+  return text.split("\n").filter((line) => line.startsWith('{"run":'));
+}
+
+export { readFileSync };

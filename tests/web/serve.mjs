@@ -1,0 +1,86 @@
+// A small static server for the browser site, as a static host serves it: the right types
+// (application/wasm for streaming compilation), gzip when the browser accepts it, no caching
+// headers of its own (the service worker does the caching), only files below the site folder,
+// on 127.0.0.1. It counts the bytes it sends, so the tests and benchmarks can tell the transfer
+// size of a visit.
+//   node tests/web/serve.mjs SITE_DIR [PORT]     (PORT 0 or none: a free port)
+import { createServer } from "node:http";
+import { readFile, stat } from "node:fs/promises";
+import { extname, join, resolve, sep } from "node:path";
+import { gzipSync } from "node:zlib";
+import { pathToFileURL } from "node:url";
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".webmanifest": "application/manifest+json",
+  ".json": "application/json",
+  ".png": "image/png",
+  ".txt": "text/plain; charset=utf-8",
+};
+const COMPRESSED = new Set([".html", ".js", ".mjs", ".wasm", ".data", ".webmanifest", ".json",
+                            ".txt"]);
+
+export async function startServer(siteDir, port = 0) {
+  const root = resolve(siteDir);
+  const gzipped = new Map();
+  const stats = { bytes: 0, requests: 0 };
+  const server = createServer(async (request, response) => {
+    stats.requests += 1;
+    const send = (status, body, headers = {}) => {
+      stats.bytes += body.length;
+      response.writeHead(status, { "Content-Length": body.length, ...headers });
+      response.end(request.method === "HEAD" ? undefined : body);
+    };
+    try {
+      const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+      let file = resolve(join(root, path));
+      if (file !== root && !file.startsWith(root + sep)) {
+        return send(403, Buffer.from("forbidden"));
+      }
+      if ((await stat(file)).isDirectory()) {
+        file = join(file, "index.html");
+      }
+      const type = extname(file);
+      let body = await readFile(file);
+      const headers = { "Content-Type": TYPES[type] || "application/octet-stream" };
+      if (COMPRESSED.has(type) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+        const key = file + ":" + body.length;
+        if (!gzipped.has(key)) {
+          gzipped.set(key, gzipSync(body, { level: 9 }));
+        }
+        body = gzipped.get(key);
+        headers["Content-Encoding"] = "gzip";
+        headers["Vary"] = "Accept-Encoding";
+      }
+      send(200, body, headers);
+    } catch (error) {
+      send(404, Buffer.from("not found"));
+    }
+  });
+  await new Promise((done, fail) => {
+    server.once("error", fail);
+    server.listen(port, "127.0.0.1", done);
+  });
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    stats,
+    close: () => new Promise((done) => {
+      server.closeAllConnections?.();
+      server.close(() => done());
+    }),
+  };
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  const [siteDir, port] = process.argv.slice(2);
+  if (!siteDir) {
+    console.error("usage: node tests/web/serve.mjs SITE_DIR [PORT]");
+    process.exit(2);
+  }
+  const server = await startServer(siteDir, Number(port || 0));
+  console.log(`Zundra is served at ${server.url} (Ctrl+C stops)`);
+}

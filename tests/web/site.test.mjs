@@ -1,0 +1,336 @@
+// The browser build in a real browser: Debian's chromium, headless, driven by playwright-core,
+// against the site in build/web/site (ZUNDRA_SITE) served on a free port of 127.0.0.1, beside the
+// native game (ZUNDRA_EXE, build/dev/zundra) where a test compares the two.
+//   node --test tests/web/
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { PHONE, launchBrowser } from "./browser.mjs";
+import {
+  DATA_DIR, buttonWithPicture, centerOf, characterColor, colorButtons, designArea,
+  differentBlocks, onScreen, readJsonLines, sceneDump, tap, tempFolder, visibleLabels,
+  waitForGame, waitForGameTime,
+} from "./page.mjs";
+import { startServer } from "./serve.mjs";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const SITE = process.env.ZUNDRA_SITE || join(root, "build/web/site");
+const NATIVE = process.env.ZUNDRA_EXE || join(root, "build/dev/zundra");
+
+let server;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(join(SITE, "zundra.wasm")), `no site in ${SITE}: run scripts/build-web`);
+  server = await startServer(SITE);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// A page in a context of its own (empty storage), with every console line and page error kept.
+async function openGame(query = "", contextOptions = PHONE) {
+  const context = await browser.newContext(contextOptions);
+  const page = await context.newPage();
+  const log = { lines: [], errors: [] };
+  page.on("console", (message) => {
+    log.lines.push(message.text());
+    if (message.type() === "error") {
+      log.errors.push(message.text());
+    }
+  });
+  page.on("pageerror", (error) => log.errors.push(String(error)));
+  await page.goto(server.url + query);
+  return { context, page, log };
+}
+
+function nativeGame(args) {
+  const data = tempFolder();
+  try {
+    return execFileSync(NATIVE, ["--headless", "--data-dir", data.dir, ...args], {
+      encoding: "utf8",
+      env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+  } finally {
+    data.remove();
+  }
+}
+
+function sameColor(a, b) {
+  return a.length === b.length && a.every((v, i) => v === b[i]);
+}
+
+describe("on a phone (390 x 844, device scale 3, touch)", () => {
+  test("the page loads with no console error, and draws crisp at the device pixel ratio", async () => {
+    const { context, page, log } = await openGame();
+    try {
+      await waitForGame(page);
+      await waitForGameTime(page, 1);
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById("canvas");
+        return { width: c.width, height: c.height, css: c.getBoundingClientRect().width,
+                 scrolls: document.documentElement.scrollHeight > window.innerHeight };
+      });
+      assert.equal(canvas.width, 390 * 3);
+      assert.equal(canvas.height, 844 * 3);
+      assert.equal(canvas.css, 390);
+      assert.equal(canvas.scrolls, false);
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the start screen matches the native headless screenshot of the same moment", async () => {
+    const folder = tempFolder();
+    const { context, page, log } = await openGame("?seed=1");
+    try {
+      const nativePng = join(folder.dir, "start.png");
+      nativeGame(["--seed", "1", "--seconds", "5", "--screenshot", nativePng]);
+      await waitForGameTime(page, 5);
+      const area = await designArea(page);
+      const browserPng = await page.screenshot({ clip: area });
+      writeFileSync(join(folder.dir, "browser.png"), browserPng);
+      const share = await differentBlocks(browser, readFileSync(nativePng), browserPng);
+      assert.ok(share < 0.05, `${(share * 100).toFixed(1)} % of the blocks differ`);
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+      folder.remove();
+    }
+  });
+
+  test("a touch on start starts a run, color presses color the character, and the run ends", async () => {
+    const { context, page, log } = await openGame();
+    try {
+      await waitForGameTime(page, 2);
+      let dump = await sceneDump(page);
+      const start = buttonWithPicture(dump, "btn-start.png");
+      assert.ok(onScreen(start), "the start button is on screen");
+      await tap(page, start);
+      await page.waitForTimeout(1200);
+      dump = await sceneDump(page);
+      assert.ok(!onScreen(buttonWithPicture(dump, "btn-start.png")), "the run has begun");
+      // Two different colors in turn: the character takes each one.
+      for (const index of [2, 3]) {
+        const button = colorButtons(dump)[index];
+        await tap(page, button);
+        await page.waitForTimeout(100);
+        dump = await sceneDump(page);
+        assert.deepEqual(characterColor(dump), button.color);
+      }
+      // Pressing nothing more, the character soon lands on a wrong color; retry comes on.
+      const ends = Date.now() + 30000;
+      do {
+        await page.waitForTimeout(250);
+        dump = await sceneDump(page);
+      } while (!onScreen(buttonWithPicture(dump, "btn-retry.png")) && Date.now() < ends);
+      assert.ok(visibleLabels(dump).some((l) => l.includes("best score")), "the run is over");
+      assert.ok(onScreen(buttonWithPicture(dump, "btn-retry.png")), "retry is offered");
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a tap shows on screen in the next frame", async () => {
+    const { context, page } = await openGame();
+    try {
+      await waitForGameTime(page, 2);
+      const dump = await sceneDump(page);
+      const start = buttonWithPicture(dump, "btn-start.png");
+      const at = await centerOf(page, start);
+      const client = await context.newCDPSession(page);
+      await client.send("Input.dispatchTouchEvent", { type: "touchStart",
+                                                      touchPoints: [{ x: at.x, y: at.y }] });
+      // The press-down look: the button's selected picture replaces its normal one.
+      const frames = await page.evaluate(() => new Promise((done) => {
+        const first = Module._zundra_frame_count();
+        const check = () => {
+          Module.ccall("zundra_write_scene_dump", "number", ["string"], ["/tmp/tap.json"]);
+          const dumped = JSON.parse(Module.FS.readFile("/tmp/tap.json", { encoding: "utf8" }));
+          const find = (n) => n.file === "btn-start.png" && /MenuItem/.test(n.kind) ? n
+            : (n.children || []).map(find).find(Boolean);
+          const item = find(dumped);
+          if (item.children[1].visible) {
+            done(Module._zundra_frame_count() - first);
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        check();
+      }));
+      await client.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
+      assert.ok(frames <= 1, `the press showed after ${frames} frames`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("sound runs after the first touch", async () => {
+    // Headless chromium starts sound without a gesture whatever its autoplay flag, so the page
+    // is put where a phone's browser starts it: the sound suspended until a gesture.
+    const { context, page } = await openGame();
+    try {
+      await waitForGameTime(page, 1);
+      await page.evaluate(() => AL.currentCtx.audioCtx.suspend());
+      await page.waitForTimeout(200);
+      assert.equal(await page.evaluate(() => AL.currentCtx.audioCtx.state), "suspended");
+      const dump = await sceneDump(page);
+      await tap(page, buttonWithPicture(dump, "btn-start.png"));
+      await page.waitForFunction(() => AL.currentCtx.audioCtx.state === "running", null,
+                                 { timeout: 5000 });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a hidden tab stops the frame loop and pauses the music; a visible one resumes them", async () => {
+    const { context, page, log } = await openGame("?log");
+    try {
+      await waitForGameTime(page, 1);
+      const setHidden = (hidden) => page.evaluate((h) => {
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+        Object.defineProperty(document, "visibilityState", { configurable: true,
+                                                             get: () => (h ? "hidden" : "visible") });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
+      await setHidden(true);
+      const frames = await page.evaluate(() => Module._zundra_frame_count());
+      const time = await page.evaluate(() => Module._zundra_game_time());
+      await page.waitForTimeout(700);
+      assert.equal(await page.evaluate(() => Module._zundra_frame_count()), frames);
+      assert.equal(await page.evaluate(() => Module._zundra_game_time()), time);
+      assert.ok(log.lines.some((l) => l.includes("applicationDidEnterBackground")));
+      await setHidden(false);
+      await page.waitForFunction((f) => Module._zundra_frame_count() > f + 5, frames);
+      assert.ok(log.lines.some((l) => l.includes("applicationWillEnterForeground")));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("progress survives a reload: best score and stars are kept in the browser", async () => {
+    // The built-in player plays one run on simulated time; then the page is loaded again.
+    const { context, page } = await openGame("?headless&seed=3&autoplay=0.97&runs=1");
+    try {
+      await page.waitForFunction(() => window.zundraExitStatus !== undefined, null,
+                                 { timeout: 60000 });
+      assert.equal(await page.evaluate(() => window.zundraExitStatus), 0);
+      await page.goto(server.url);
+      await waitForGameTime(page, 2);
+      const folder = tempFolder();
+      try {
+        const file = join(folder.dir, "save.db");
+        const bytes = await page.evaluate((dir) => Array.from(Module.FS.readFile(dir + "/save.db")),
+                                          DATA_DIR);
+        writeFileSync(file, Buffer.from(bytes));
+        const value = (key) => Number(execFileSync("sqlite3", [file,
+          `select value from kv where key = '${key}'`], { encoding: "utf8" }).trim());
+        const best = value("dat2011");
+        assert.ok(best > 0, "a best score was saved");
+        assert.ok(value("dat2001") > 0, "stars were saved");
+        const labels = visibleLabels(await sceneDump(page));
+        assert.ok(labels.some((l) => l.includes("hiscore") && l.includes(String(best))),
+                  `the start screen shows the best score ${best}: ${labels}`);
+      } finally {
+        folder.remove();
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("with the network gone after the first visit, the page still starts and plays", async () => {
+    const offline = await startServer(SITE);
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      await page.goto(offline.url);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await waitForGameTime(page, 1);
+      await offline.close();
+      await page.reload();
+      await waitForGameTime(page, 2);
+      const dump = await sceneDump(page);
+      await tap(page, buttonWithPicture(dump, "btn-start.png"));
+      await page.waitForTimeout(1200);
+      assert.ok(!onScreen(buttonWithPicture(await sceneDump(page), "btn-start.png")),
+                "the run has begun without a network");
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("on a desktop (1280 x 800, mouse and keys)", () => {
+  test("Space starts a run and the color keys color the character", async () => {
+    const { context, page, log } = await openGame("", { viewport: { width: 1280, height: 800 } });
+    try {
+      await waitForGameTime(page, 2);
+      await page.mouse.click(640, 400);
+      await page.keyboard.press("Space");
+      await page.waitForTimeout(1200);
+      let dump = await sceneDump(page);
+      assert.ok(!onScreen(buttonWithPicture(dump, "btn-start.png")), "the run has begun");
+      const buttons = colorButtons(dump);
+      // J and K are the right hand's colors, 2 and 4, as the buttons sit on screen.
+      for (const [key, index] of [["j", 1], ["k", 3]]) {
+        await page.keyboard.press(key);
+        await page.waitForTimeout(100);
+        dump = await sceneDump(page);
+        assert.ok(sameColor(characterColor(dump), buttons[index].color), `key ${key}`);
+      }
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the same game as natively", () => {
+  test("20 autoplay runs (seed 3, skill 0.97) print the native game's JSON lines", async () => {
+    const args = ["--seed", "3", "--autoplay=0.97", "--runs", "20"];
+    const native = readJsonLines(nativeGame(args));
+    assert.equal(native.length, 20);
+    const { context, page, log } = await openGame("?headless&seed=3&autoplay=0.97&runs=20");
+    try {
+      await page.waitForFunction(() => window.zundraExitStatus !== undefined, null,
+                                 { timeout: 240000 });
+      assert.deepEqual(readJsonLines(log.lines.join("\n")), native);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the site", () => {
+  test("is installable: a valid manifest with its icons, and a service worker", async () => {
+    const manifest = JSON.parse(readFileSync(join(SITE, "manifest.webmanifest"), "utf8"));
+    assert.equal(manifest.name, "Zundra");
+    assert.equal(manifest.short_name, "Zundra");
+    assert.equal(manifest.display, "standalone");
+    assert.equal(manifest.orientation, "portrait");
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+    assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
+    for (const size of [192, 512]) {
+      const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}`);
+      assert.ok(icon, `an icon of ${size} pixels`);
+      const png = readFileSync(join(SITE, icon.src));
+      assert.equal(png.readUInt32BE(16), size);
+      assert.equal(png.readUInt32BE(20), size);
+    }
+    const worker = readFileSync(join(SITE, "sw.js"), "utf8");
+    for (const file of ["zundra.js", "zundra.wasm", "zundra.data", "index.html", "loader.js"]) {
+      assert.ok(worker.includes(`"./${file}"`), `the service worker caches ${file}`);
+    }
+  });
+});
