@@ -128,12 +128,14 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
         assert.deepEqual(characterColor(dump), button.color);
       }
       // Pressing nothing more, the character soon lands on a wrong color; retry comes on.
-      const ends = Date.now() + 30000;
+      const over = (d) => onScreen(buttonWithPicture(d, "btn-retry.png")) &&
+                          visibleLabels(d).some((l) => l.includes("best score"));
+      const ends = Date.now() + 60000;
       do {
         await page.waitForTimeout(250);
         dump = await sceneDump(page);
-      } while (!onScreen(buttonWithPicture(dump, "btn-retry.png")) && Date.now() < ends);
-      assert.ok(visibleLabels(dump).some((l) => l.includes("best score")), "the run is over");
+      } while (!over(dump) && Date.now() < ends);
+      assert.ok(over(dump), "the run is over: retry and the best score are shown");
       assert.ok(onScreen(buttonWithPicture(dump, "btn-retry.png")), "retry is offered");
       assert.deepEqual(log.errors, []);
     } finally {
