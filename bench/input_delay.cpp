@@ -1,167 +1,88 @@
-// input_delay: how many presented frames pass between a key press and the screen showing it.
-// The Game scene is played headless frame by frame in the runner's order (input, update, draw and
-// present); between two frames a color key is pressed, and every frame after it is read back to
-// see whether the character's skin shows the new color (a patch at its centre, nearest of the four
-// palette colors). 1 means the press is visible in the next presented frame. The built-in player
-// keeps the run going; presses are made early in a hop, long before it settles the landing color.
-// Prints one line per
-// trial and a summary. Run: bench/input_delay. Depends on the game library and SDL2_image.
-#include "BenchRun.h"
-#include "app/GameIdentity.h"
-#include "engine/audio/null/AudioEngine.h"
-#include "engine/base/Clock.h"
-#include "engine/input/InputEvent.h"
-#include "engine/platform/HeadlessView.h"
-#include "engine/render/AssetPaths.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "gameplay/AutoPlayer.h"
-#include "gameplay/Game.h"
-#include "gameplay/PaletteColor.h"
+// input_delay: from a key press entering SDL's event queue (SDL_PushEvent from another thread at
+// random moments of the frame) to the first presented frame that shows it, in the game's real
+// window loop (KeyPressProbe), or with --bare in the trivial SDL loop (BareKeyLoop) as the
+// baseline. Prints the distribution in milliseconds, its two parts (waiting in SDL's queue for the
+// loop to read it; reading it to presenting the frame that shows it), and the frame interval and
+// the game's frame work (input read to frame complete, GPU included) from the same run; the last
+// line is `result:` with the figures bench/measure collects. Goal: p99 at most one frame interval
+// plus the frame's work (p99). Needs a display (run under Xvfb).
+// Usage: input_delay [--bare] [PRESSES] (default 100).
+#include "BareKeyLoop.h"
+#include "KeyPressProbe.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <memory>
-#include <optional>
+#include <random>
 
-namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-constexpr int kTrials = 20;
-constexpr int kMaxFrames = 5;
-constexpr int kPatch = 7; // half side of the patch, in pixels
-
-void frame(const std::vector<engine::InputEvent>& input) {
-    engine::Director* director = engine::Director::getInstance();
-    director->handleInput(input);
-    director->mainLoop(kFrame, false);
-    director->drawFrame();
-}
-
-// The palette color (1..4) nearest to the mean of a patch at a design point of the last frame.
-std::optional<int> colorAt(engine::View& view, engine::Vec2 at, const std::string& png) {
-    if (!view.saveFrame(png)) {
-        return std::nullopt;
-    }
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (loaded == nullptr) {
-        return std::nullopt;
-    }
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
-    if (rgb == nullptr) {
-        return std::nullopt;
-    }
-    const int cx = static_cast<int>(at.x);
-    const int cy = rgb->h - static_cast<int>(at.y);
-    double sum[3] = {0, 0, 0};
-    int n = 0;
-    for (int y = cy - kPatch; y <= cy + kPatch; ++y) {
-        for (int x = cx - kPatch; x <= cx + kPatch; ++x) {
-            if (x < 0 || y < 0 || x >= rgb->w || y >= rgb->h) {
-                continue;
-            }
-            const auto* p = static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch + x * 3;
-            for (int c = 0; c < 3; ++c) {
-                sum[c] += p[c];
-            }
-            n += 1;
-        }
-    }
-    SDL_FreeSurface(rgb);
-    int best = 0;
-    double bestDistance = 1e18;
-    for (int index = 1; index <= 4; ++index) {
-        const engine::Color3B color = paletteColor(index);
-        const double d[3] = {sum[0] / n - color.r, sum[1] / n - color.g, sum[2] / n - color.b};
-        const double distance = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = index;
-        }
-    }
-    return best;
-}
-
-// The middle of the character's skin picture (the node the color is drawn on).
-engine::Vec2 skinCentre(const Game& game) {
-    const engine::Node* skin = game.getPlayer()->getChildByName("skin");
-    const engine::Rect box = (skin != nullptr ? skin : game.getPlayer())->getWorldBoundingBox();
-    return {box.getMidX(), box.getMidY()};
-}
-
-engine::InputEvent key(engine::InputEventType type, int colorIndex) {
-    static const engine::KeyCode kKeys[4] = {engine::KeyCode::Num1, engine::KeyCode::Num2,
-                                             engine::KeyCode::Num3, engine::KeyCode::Num4};
-    engine::InputEvent e;
-    e.type = type;
-    e.key = kKeys[colorIndex - 1];
-    return e;
-}
-
-} // namespace
-
-int main() {
-    engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
-    auto view = engine::HeadlessView::make(kGameDesignSize);
-    if (!view) {
-        std::fprintf(stderr, "input_delay: no offscreen view\n");
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "input_delay: needs a display (run it under Xvfb)\n");
         return 1;
     }
-    const BenchRun run = startBenchRun(*view);
-    Game* game = run.game;
-    engine::Director* director = engine::Director::getInstance();
-    // Past the opening hop in from the top, onto the track.
-    for (int i = 0; i < 300; ++i) {
-        frame({});
-    }
-    const std::string png =
-        (std::filesystem::temp_directory_path() / "zundra-input-delay.png").string();
-    int nextFrame = 0;
-    int trials = 0;
-    for (int trial = 0; trial < kTrials && !game->isGameOver(); ++trial) {
-        while (game->getHopLandingTime() - director->getActionManager().now() <
-               AutoPlayer::kDecisionLead + 10 * kFrame) {
-            frame({});
-        }
-        const int before = game->getPlayer()->getTag();
-        const int wanted = before % 4 + 1;
-        // The read-back must tell the colors apart: the last frame shows the old one.
-        const auto shownBefore = colorAt(*view, skinCentre(*game), png);
-        if (!shownBefore || *shownBefore != before) {
-            std::printf("trial %d: skipped, a passing effect covers the character\n", trial + 1);
-            for (int i = 0; i < 20; ++i) {
-                frame({});
-            }
-            continue;
-        }
-        // Pressed between two frames: the runner delivers it with the next one.
-        frame({key(engine::InputEventType::KeyDown, wanted)});
-        int seenAfter = 0;
-        for (int f = 1; f <= kMaxFrames && seenAfter == 0; ++f) {
-            const auto shown = colorAt(*view, skinCentre(*game), png);
-            if (shown && *shown == wanted) {
-                seenAfter = f;
-            } else {
-                frame({});
-            }
-        }
-        frame({key(engine::InputEventType::KeyUp, wanted)});
-        std::printf("trial %d: color %d -> %d, visible in presented frame %d after the press\n",
-                    trial + 1, before, wanted, seenAfter);
-        nextFrame = seenAfter == 1 ? nextFrame + 1 : nextFrame;
-        trials += 1;
-        for (int i = 0; i < 20; ++i) {
-            frame({});
+    bool bare = false;
+    KeyPresser::Options presser;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bare") == 0) {
+            bare = true;
+        } else {
+            presser.presses = std::max(1, std::atoi(argv[i]));
         }
     }
-    std::filesystem::remove(png);
-
-    std::printf("input_delay: visible in the next presented frame in %d of %d presses\n", nextFrame,
-                trials);
-    director->reset();
-    director->setView(nullptr);
-    return trials > 0 && nextFrame == trials ? 0 : 1;
+    std::vector<KeyPresser::Press> presses;
+    int unseen = 0;
+    double interval = 0.0;
+    double work = 0.0;
+    int status = 0;
+    if (bare) {
+        BareKeyLoop loop(presser);
+        status = loop.run();
+        presses = loop.presses();
+        unseen = loop.unseen();
+        interval = loop.frameIntervalMs().median();
+    } else {
+        std::random_device seed;
+        KeyPressProbe::Options options;
+        options.presser = presser;
+        options.dataDir = std::filesystem::temp_directory_path() /
+                          ("zundra-input-delay-" + std::to_string(seed()));
+        KeyPressProbe probe(options);
+        status = probe.run();
+        std::error_code ignored;
+        std::filesystem::remove_all(options.dataDir, ignored);
+        presses = probe.presses();
+        unseen = probe.unseen();
+        interval = probe.frameIntervalMs().median();
+        work = probe.frameWorkMs().percentile(0.99);
+        std::printf("frame work (input read to frame complete): p50 %.2f ms, p99 %.2f ms\n",
+                    probe.frameWorkMs().median(), work);
+    }
+    Spread total;
+    Spread queued;
+    Spread frame;
+    int sameFrame = 0;
+    for (const KeyPresser::Press& p : presses) {
+        total.add(1000.0 * (p.shown - p.pushed));
+        queued.add(1000.0 * (p.read - p.pushed));
+        frame.add(1000.0 * (p.shown - p.read));
+        sameFrame += p.frames == 1 ? 1 : 0;
+    }
+    if (total.empty()) {
+        std::printf("input_delay: no press was shown (exit status %d)\n", status);
+        return 1;
+    }
+    const char* who = bare ? "bare SDL loop" : "game";
+    std::printf("%s: %zu presses shown, %d not (covered, or answered by the built-in player)\n",
+                who, total.size(), unseen);
+    std::printf("key event to presented frame: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
+                total.median(), total.percentile(0.99), total.max());
+    std::printf("  waiting in SDL's queue: p50 %.1f ms, p99 %.1f ms; read to presented: p50 %.1f "
+                "ms, p99 %.1f ms; shown by the frame that read it: %d of %zu\n",
+                queued.median(), queued.percentile(0.99), frame.median(), frame.percentile(0.99),
+                sameFrame, total.size());
+    std::printf("frame interval: p50 %.2f ms\n", interval);
+    std::printf("result: p50=%.2f p99=%.2f max=%.2f interval=%.2f work99=%.2f\n", total.median(),
+                total.percentile(0.99), total.max(), interval, work);
+    return status;
 }

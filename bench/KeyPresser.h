@@ -1,0 +1,67 @@
+// KeyPresser: presses color keys the way a player does, from a thread of its own: after a random
+// pause (so presses fall at random moments of the frame) it asks which color to press, pushes that
+// key's event into SDL's queue (SDL_PushEvent), and waits until the frame loop reports the press
+// read and shown, or gives up on it. The frame loop reports through noteRead(), awaited() and
+// framePresented(). Every time is steady-clock seconds. Depends on SDL2.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class KeyPresser {
+public:
+    struct Press {
+        double pushed = 0.0;
+        double read = -1.0;  // the loop read the event
+        double shown = -1.0; // present returned for the first frame showing it
+        int frames = 0;      // presented frames from the one that read it to the one showing it
+    };
+
+    struct Options {
+        int presses = 100;
+        // On the pressing thread, just after each push.
+        std::function<void(double pushed)> afterPush;
+    };
+
+    // `choose` runs on the pressing thread: the color (1..4) to press now, or 0 to wait.
+    KeyPresser(Options options, std::function<int()> choose);
+    ~KeyPresser();
+    KeyPresser(const KeyPresser&) = delete;
+    KeyPresser& operator=(const KeyPresser&) = delete;
+
+    // Starts pressing; when done (or after 90 s) it pushes SDL_QUIT.
+    void start();
+    void stop();
+
+    // Frame loop: the loop read a key event of this color at `at`.
+    void noteRead(int color, double at);
+    // The color of a press read but not yet shown, or 0.
+    int awaited();
+    // A frame was presented at `at`; `showsAwaited`: its pixels show the awaited press.
+    void framePresented(bool showsAwaited, double at);
+
+    // After stop(): the presses that were shown, and how many were not.
+    const std::vector<Press>& presses() const { return presses_; }
+    int unseen() const { return unseen_; }
+
+    static double now();
+
+private:
+    void pressLoop();
+
+    Options options_;
+    std::function<int()> choose_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable resolved_;
+    Press current_;
+    int color_ = 0;
+    bool pending_ = false;
+    std::vector<Press> presses_;
+    int unseen_ = 0;
+};
