@@ -52,7 +52,8 @@ int BareKeyLoop::run() {
             intervals_.add(1000.0 * (t - lastPresented));
         }
         lastPresented = t;
-        presser.framePresented(awaited != 0 && awaited == color.load(), t);
+        const bool shows = awaited != 0 && awaited == color.load();
+        presser.framePresented(shows, shows, t);
     }
     presser.stop();
     presses_ = presser.presses();

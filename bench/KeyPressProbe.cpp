@@ -142,7 +142,8 @@ private:
             shownColor_ = game->getPlayer()->getTag();
         }
         const int awaited = presser_.awaited();
-        showing_ = awaited != 0 && game != nullptr && colorAt(window, skinCentre(*game)) == awaited;
+        handled_ = awaited != 0 && game != nullptr && game->getPlayer()->getTag() == awaited;
+        showing_ = handled_ && colorAt(window, skinCentre(*game)) == awaited;
     }
 
     void presented() {
@@ -151,7 +152,7 @@ private:
             probe_.intervals_.add(1000.0 * (t - lastPresented_));
         }
         lastPresented_ = t;
-        presser_.framePresented(showing_, t);
+        presser_.framePresented(showing_, handled_, t);
     }
 
     KeyPressProbe& probe_;
@@ -159,6 +160,7 @@ private:
     std::atomic<bool> pressable_{false};
     std::atomic<int> shownColor_{1};
     bool showing_ = false;
+    bool handled_ = false;
     double lastPoll_ = 0.0;
     double lastPresented_ = 0.0;
 };

@@ -3,7 +3,9 @@
 // KeyPresser presses color keys (a color other than the character's, early enough in a hop that
 // the built-in player does not answer it). A press counts as shown at the first presented frame
 // whose pixels show the character in the new color (read back from the window before that frame is
-// presented). Every frame is timed too: the interval between presents and the frame's own work
+// presented); the frame whose game state first had the new color is noted too, so a press handled
+// at once but covered for a while by an effect passing over the character can be told apart.
+// Every frame is timed too: the interval between presents and the frame's own work
 // (input read to frame complete, GPU included). Needs a display (run under Xvfb). Depends on the
 // game library and SDL2.
 #pragma once

@@ -96,12 +96,15 @@ int KeyPresser::awaited() {
     return pending_ && current_.read >= 0.0 ? color_ : 0;
 }
 
-void KeyPresser::framePresented(bool showsAwaited, double at) {
+void KeyPresser::framePresented(bool showsAwaited, bool handled, double at) {
     std::lock_guard lock(mutex_);
     if (!pending_ || current_.read < 0.0) {
         return;
     }
     current_.frames += 1;
+    if (handled && current_.handledIn == 0) {
+        current_.handledIn = current_.frames;
+    }
     if (showsAwaited) {
         current_.shown = at;
         pending_ = false;

@@ -19,6 +19,7 @@ public:
         double read = -1.0;  // the loop read the event
         double shown = -1.0; // present returned for the first frame showing it
         int frames = 0;      // presented frames from the one that read it to the one showing it
+        int handledIn = 0;   // the frame, counted the same way, whose state first had the press
     };
 
     struct Options {
@@ -41,8 +42,9 @@ public:
     void noteRead(int color, double at);
     // The color of a press read but not yet shown, or 0.
     int awaited();
-    // A frame was presented at `at`; `showsAwaited`: its pixels show the awaited press.
-    void framePresented(bool showsAwaited, double at);
+    // A frame was presented at `at`; `showsAwaited`: its pixels show the awaited press;
+    // `handled`: the program's state has it (a press handled but not yet visible was covered).
+    void framePresented(bool showsAwaited, bool handled, double at);
 
     // After stop(): the presses that were shown, and how many were not.
     const std::vector<Press>& presses() const { return presses_; }

@@ -62,7 +62,15 @@ int main(int argc, char** argv) {
     Spread queued;
     Spread frame;
     int sameFrame = 0;
+    int covered = 0;
+    int handledAtOnce = 0;
     for (const KeyPresser::Press& p : presses) {
+        handledAtOnce += p.handledIn == 1 ? 1 : 0;
+        if (p.handledIn < p.frames) {
+            // Handled, drawn, but hidden under a passing effect: the pixels cannot tell when.
+            covered += 1;
+            continue;
+        }
         total.add(1000.0 * (p.shown - p.pushed));
         queued.add(1000.0 * (p.read - p.pushed));
         frame.add(1000.0 * (p.shown - p.read));
@@ -73,8 +81,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const char* who = bare ? "bare SDL loop" : "game";
-    std::printf("%s: %zu presses shown, %d not (covered, or answered by the built-in player)\n",
-                who, total.size(), unseen);
+    std::printf("%s: %zu presses shown; left out: %d covered by an effect when handled, %d not "
+                "shown (answered by the built-in player); handled by the frame that read them: "
+                "%d of %zu\n",
+                who, total.size(), covered, unseen, handledAtOnce, presses.size());
     std::printf("key event to presented frame: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
                 total.median(), total.percentile(0.99), total.max());
     std::printf("  waiting in SDL's queue: p50 %.1f ms, p99 %.1f ms; read to presented: p50 %.1f "
