@@ -179,9 +179,9 @@ int main(int argc, char** argv) {
         if (std::getenv("DISPLAY") == nullptr) {
             std::printf("window: skipped, no DISPLAY\n");
         } else {
-            // One frame, then the run is over.
+            // The first frame comes long before the run is over.
             pairs.push_back({"window 450x800",
-                             {gameExe, "--window", "450x800", "--seconds", "0.001", "--log",
+                             {gameExe, "--window", "450x800", "--seconds", "0.2", "--log",
                               "--data-dir", data},
                              {bareExe, "--window", "450x800"},
                              "first frame"});
