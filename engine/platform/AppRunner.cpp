@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/AudioEngine.h"
 #include "engine/audio/openal/AudioEngine.h"
+#include "engine/audio/openal/DeviceOpening.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/DataFolder.h"
@@ -71,12 +72,8 @@ InputEvent keyEvent(InputEventType type, KeyCode key) {
     return e;
 }
 
-// Headless runs never touch a sound device; without one (create() has logged it) play silently.
-void installAudio(bool headless) {
-    std::unique_ptr<AudioEngine> audio;
-    if (!headless) {
-        audio = openal::AudioEngine::create();
-    }
+// Without a sound device (already logged) the game plays silently.
+void installAudio(std::unique_ptr<AudioEngine> audio) {
     if (!audio) {
         audio = std::make_unique<null::AudioEngine>();
     }
@@ -105,8 +102,10 @@ double snapTo(double end, double mark) {
 
 class RunLoop {
 public:
-    RunLoop(Application& app, const RunOptions& options, std::vector<ScriptCommand> commands)
-        : app_(app), options_(options), commands_(std::move(commands)),
+    // `sound`: the device opening for a window run; headless runs never touch a sound device.
+    RunLoop(Application& app, const RunOptions& options, std::vector<ScriptCommand> commands,
+            openal::DeviceOpening* sound)
+        : app_(app), options_(options), commands_(std::move(commands)), sound_(sound),
           director_(*Director::getInstance()) {}
 
     int run() {
@@ -150,6 +149,8 @@ private:
                 return false;
             }
         }
+        // The sound device has been opening while the screen started.
+        installAudio(sound_ != nullptr ? sound_->take() : nullptr);
         if (options_.headless) {
             auto headless = makeHeadlessView();
             if (!headless) {
@@ -465,6 +466,7 @@ private:
     Application& app_;
     const RunOptions& options_;
     std::vector<ScriptCommand> commands_;
+    openal::DeviceOpening* sound_;
     std::size_t next_ = 0;
     Director& director_;
     // SDL's video for a window, held from before the launch to the end of the run.
@@ -522,9 +524,12 @@ int AppRunner::run(Application& app) {
         return 1;
     }
     app.setDataFolder(folder.path, folder.writable);
-    installAudio(options.headless);
+    std::optional<openal::DeviceOpening> sound;
+    if (!options.headless) {
+        sound.emplace();
+    }
     installStore(folder);
-    int status = RunLoop(app, options, std::move(commands)).run();
+    int status = RunLoop(app, options, std::move(commands), sound ? &*sound : nullptr).run();
     // The last save, and the file closed, while the folder is still this game's.
     const bool saved = KeyValueStore::getInstance().flushBeforeExit(kExitSavePatience);
     KeyValueStore::install(nullptr);

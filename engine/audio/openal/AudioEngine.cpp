@@ -37,6 +37,10 @@ std::unique_ptr<AudioEngine> AudioEngine::create() {
         const QuietDeviceProbe quiet;
         device = alcOpenDevice(nullptr);
     }
+    return createOn(device);
+}
+
+std::unique_ptr<AudioEngine> AudioEngine::createOn(ALCdevice* device) {
     if (device == nullptr) {
         Log::error(kTag, "no sound device: sound is off, the game plays on without it");
         return nullptr;

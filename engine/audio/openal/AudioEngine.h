@@ -38,6 +38,9 @@ public:
 
     // The default output device, or null (after one log line) when none opens.
     static std::unique_ptr<AudioEngine> create();
+    // The engine on `device` (the default output device, opened by the caller), or null (after one
+    // log line) when there is none or it does not mix. Any thread; see DeviceOpening.
+    static std::unique_ptr<AudioEngine> createOn(ALCdevice* device);
     // A device that mixes only when renderLoopback() asks, into stereo float frames.
     static std::unique_ptr<AudioEngine> createLoopback();
 

@@ -1,4 +1,5 @@
 #include "engine/audio/openal/AudioEngine.h"
+#include "engine/audio/openal/DeviceOpening.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 namespace {
 
 using engine::openal::AudioEngine;
+using engine::openal::DeviceOpening;
 
 const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
 constexpr int kRate = AudioEngine::kFrequency;
@@ -222,6 +224,34 @@ TEST(OpenAlDevice, PlaysAndStreamsOnTheDefaultDevice) {
     // Past the end of the 0.5 s track: the thread has looped it.
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     EXPECT_FALSE(audio->isEffectPlaying(id));
+}
+
+// The window runner opens the device on a thread of its own while the screen starts.
+TEST(OpenAlDevice, OpensInTheBackgroundAndRestoresTheEnvironmentOnTheTakingThread) {
+    const bool playerConf = std::getenv("ALSOFT_CONF") != nullptr;
+    { const DeviceOpening notTaken; } // closes what it opened (the sanitizers check it)
+    std::unique_ptr<AudioEngine> audio;
+    {
+        DeviceOpening opening;
+        if (!playerConf) {
+            EXPECT_NE(std::getenv("ALSOFT_CONF"), nullptr) << "set before the opening thread runs";
+        }
+        audio = opening.take();
+        EXPECT_EQ(opening.take(), nullptr) << "taken once";
+        if (!playerConf) {
+            EXPECT_EQ(std::getenv("ALSOFT_CONF"), nullptr) << "restored by the taking thread";
+        }
+    }
+    if (!audio) {
+        GTEST_SKIP() << "no OpenAL device here";
+    }
+    if (!playerConf) {
+        EXPECT_EQ(audio->mixerRefreshHz(), AudioEngine::kRefreshHz);
+    }
+    audio->setAssetRoot(kFixtures);
+    const auto id = audio->playEffect("tone.mp3");
+    EXPECT_NE(id, AudioEngine::kNoEffect);
+    EXPECT_TRUE(audio->isEffectPlaying(id));
 }
 
 } // namespace
