@@ -1,14 +1,14 @@
 #include "server/LeaderboardServer.h"
 
-#include "data/DisplayName.h"
-#include "engine/base/Base64.h"
 #include "server/ApiError.h"
 #include "server/PlayerId.h"
 #include "server/RequestJson.h"
+#include "server/RunSubmission.h"
 
 #include <chrono>
 #include <cmath>
 #include <httplib.h>
+#include <variant>
 
 namespace {
 
@@ -63,23 +63,10 @@ json entriesJson(const std::vector<BoardEntry>& entries) {
     return list;
 }
 
-// The string field of the body, or nothing.
-std::optional<std::string> textField(const json& body, const char* name) {
-    const auto found = body.find(name);
-    if (found == body.end() || !found->is_string()) {
-        return std::nullopt;
-    }
-    return found->get<std::string>();
-}
-
 std::optional<std::string> playerHashIn(const json& body) {
-    const std::optional<std::string> id = textField(body, "player");
+    const std::optional<std::string> id = RequestJson::text(body, "player");
     return id ? PlayerId::hashOf(*id) : std::nullopt;
 }
-
-const ApiError kBadJson{400, "bad-json", "the body is not one flat JSON object"};
-const ApiError kBadPlayer{400, "bad-player-id",
-                          "\"player\" must be the player's id: 32 lowercase hex digits"};
 
 } // namespace
 
@@ -157,34 +144,17 @@ void LeaderboardServer::submitRun(const httplib::Request& request, httplib::Resp
         refuseTooMany(response, retryAfter, "runs from this address");
         return;
     }
-    const std::optional<json> body = RequestJson::parseObject(request.body);
-    if (!body) {
-        refuse(response, kBadJson);
+    std::variant<RunSubmission, ApiError> parsed = RunSubmission::parse(request.body);
+    if (const ApiError* refusal = std::get_if<ApiError>(&parsed)) {
+        refuse(response, *refusal);
         return;
     }
-    const std::optional<std::string> playerHash = playerHashIn(*body);
-    if (!playerHash) {
-        refuse(response, kBadPlayer);
-        return;
-    }
-    const std::optional<std::string> name = textField(*body, "name");
-    const std::string nameProblem = name ? DisplayName::refusal(*name) : "\"name\" is missing";
-    if (!nameProblem.empty()) {
-        refuse(response, {400, "bad-name", nameProblem});
-        return;
-    }
-    const std::optional<std::string> encoded = textField(*body, "replay");
-    const std::optional<std::string> replay =
-        encoded ? engine::Base64::decode(*encoded) : std::nullopt;
-    if (!replay) {
-        refuse(response, {400, "bad-replay", "\"replay\" must be the replay's bytes in base64"});
-        return;
-    }
-    if (!playerSubmits_.allow(*playerHash, steadySeconds(), &retryAfter)) {
+    const RunSubmission& run = std::get<RunSubmission>(parsed);
+    if (!playerSubmits_.allow(run.playerHash, steadySeconds(), &retryAfter)) {
         refuseTooMany(response, retryAfter, "runs from this player");
         return;
     }
-    std::optional<std::future<ReplayResult>> pending = judge_.judge(*replay);
+    std::optional<std::future<ReplayResult>> pending = judge_.judge(run.replay);
     if (!pending) {
         refuse(response, {503, "busy", "too many runs are waiting to be played; try again soon"});
         return;
@@ -196,8 +166,8 @@ void LeaderboardServer::submitRun(const httplib::Request& request, httplib::Resp
     }
     SubmitOutcome outcome;
     try {
-        outcome = store_->submit(
-            {*playerHash, *name, verdict.score, verdict.level, epochMicroseconds(), *replay});
+        outcome = store_->submit({run.playerHash, run.name, verdict.score, verdict.level,
+                                  epochMicroseconds(), run.replay});
     } catch (const StoreError&) {
         refuse(response, {503, "store-unavailable", "the leaderboard cannot be written just now"});
         return;
@@ -244,12 +214,12 @@ void LeaderboardServer::me(const httplib::Request& request, httplib::Response& r
     }
     const std::optional<json> body = RequestJson::parseObject(request.body);
     if (!body) {
-        refuse(response, kBadJson);
+        refuse(response, RequestJson::notAnObject());
         return;
     }
     const std::optional<std::string> playerHash = playerHashIn(*body);
     if (!playerHash) {
-        refuse(response, kBadPlayer);
+        refuse(response, PlayerId::refusal());
         return;
     }
     int radius = 5;

@@ -18,3 +18,7 @@ std::optional<std::string> PlayerId::hashOf(std::string_view id) {
     }
     return hex;
 }
+
+ApiError PlayerId::refusal() {
+    return {400, "bad-player-id", "\"player\" must be the player's id: 32 lowercase hex digits"};
+}

@@ -3,6 +3,8 @@
 // SHA-256, never the id. Depends on OpenSSL's libcrypto.
 #pragma once
 
+#include "server/ApiError.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,4 +13,6 @@ class PlayerId {
 public:
     // The id's hash (64 hex digits) when the text is a well-formed id, else nothing.
     static std::optional<std::string> hashOf(std::string_view id);
+    // The refusal of a request whose "player" is not an id.
+    static ApiError refusal();
 };

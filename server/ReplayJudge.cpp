@@ -19,7 +19,7 @@ ReplayJudge::~ReplayJudge() {
 
 std::optional<std::future<ReplayResult>> ReplayJudge::judge(std::string replayBytes) {
     std::packaged_task<ReplayResult()> job(
-        [this, bytes = std::move(replayBytes)] { return judgeNow(bytes); });
+        [this, bytes = std::move(replayBytes)] { return verdictOn(bytes, maxRunSeconds_); });
     std::future<ReplayResult> verdict = job.get_future();
     {
         std::lock_guard lock(mutex_);
@@ -32,7 +32,7 @@ std::optional<std::future<ReplayResult>> ReplayJudge::judge(std::string replayBy
     return verdict;
 }
 
-ReplayResult ReplayJudge::judgeNow(const std::string& replayBytes) const {
+ReplayResult ReplayJudge::verdictOn(const std::string& replayBytes, double maxRunSeconds) {
     const Replay::Decoded decoded = Replay::decode(replayBytes);
     if (!decoded.replay) {
         ReplayResult refused;
@@ -40,7 +40,7 @@ ReplayResult ReplayJudge::judgeNow(const std::string& replayBytes) const {
         refused.refusal = decoded.error;
         return refused;
     }
-    return ReplayPlayer::play(*decoded.replay, maxRunSeconds_);
+    return ReplayPlayer::play(*decoded.replay, maxRunSeconds);
 }
 
 void ReplayJudge::work() {

@@ -31,9 +31,11 @@ public:
 
     double maxRunSeconds() const { return maxRunSeconds_; }
 
+    // The verdict itself, on the calling thread (which must be the only one playing the game).
+    static ReplayResult verdictOn(const std::string& replayBytes, double maxRunSeconds);
+
 private:
     void work();
-    ReplayResult judgeNow(const std::string& replayBytes) const;
 
     double maxRunSeconds_;
     std::mutex mutex_;

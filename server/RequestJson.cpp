@@ -38,3 +38,15 @@ std::optional<nlohmann::json> RequestJson::parseObject(const std::string& body) 
     }
     return value;
 }
+
+ApiError RequestJson::notAnObject() {
+    return {400, "bad-json", "the body is not one flat JSON object"};
+}
+
+std::optional<std::string> RequestJson::text(const nlohmann::json& body, const char* name) {
+    const auto found = body.find(name);
+    if (found == body.end() || !found->is_string()) {
+        return std::nullopt;
+    }
+    return found->get<std::string>();
+}

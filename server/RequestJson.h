@@ -3,6 +3,8 @@
 // Depends on nlohmann-json.
 #pragma once
 
+#include "server/ApiError.h"
+
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -13,4 +15,8 @@ public:
 
     // The object, or nothing when the body is not JSON, too deep or not an object.
     static std::optional<nlohmann::json> parseObject(const std::string& body);
+    // The refusal of a body parseObject gives nothing for.
+    static ApiError notAnObject();
+    // The object's string field, or nothing.
+    static std::optional<std::string> text(const nlohmann::json& body, const char* name);
 };
