@@ -8,6 +8,7 @@
 #ifdef ZUNDRA_EXE
 
 #include "LoadedSave.h"
+#include "RunReports.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -24,32 +25,6 @@ namespace fs = std::filesystem;
 
 // The checked fields: stars, games, best score, worn skin and the 39 skins.
 constexpr int kAllFields = 4 + DataManager::kSkinCount;
-
-struct Reported {
-    int runs = 0;
-    int stars = 0;
-    int bestScore = 0;
-};
-
-// The built-in player's lines: {"run":1,"score":37,"level":7,"platforms":52,"stars":6,...}
-Reported readReports(const fs::path& out) {
-    Reported reported;
-    for (const std::string& line : completeLines(readFileText(out))) {
-        int run = 0;
-        int score = 0;
-        int level = 0;
-        int platforms = 0;
-        int stars = 0;
-        if (std::sscanf(line.c_str(),
-                        R"({"run":%d,"score":%d,"level":%d,"platforms":%d,"stars":%d)", &run,
-                        &score, &level, &platforms, &stars) == 5) {
-            reported.runs += 1;
-            reported.stars += stars;
-            reported.bestScore = std::max(reported.bestScore, score);
-        }
-    }
-    return reported;
-}
 
 int killCount() {
     const char* text = std::getenv("ZUNDRA_CRASH_KILLS");
@@ -91,7 +66,7 @@ TEST(CrashSafety, KilledAtRandomMomentsTheGameNeverLosesACompletedSave) {
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs(random)));
         killedRunning += game.kill() ? 1 : 0;
 
-        const Reported reported = readReports(out);
+        const RunReports reported = readRunReports(out);
         runsReported += reported.runs;
         killedAfterASave += reported.runs > 0 || reported.stars > 0 ? 1 : 0;
         if (!fs::exists(data / "save.db")) {

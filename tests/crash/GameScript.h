@@ -6,11 +6,12 @@
 // save) and $game; `play ARGS` runs the game headless on $data with ARGS, for at most 30 s (124:
 // the limit ended it). The whole script runs under a time limit too, so nothing that hangs can
 // stop the suite.
-// Mounting needs root or a user namespace; where neither works, mounted() says so and the test
+// Mounting needs root or a user namespace; where neither works, run() says so and the test
 // skips. Test support, POSIX (sh, timeout and unshare from util-linux, sqlite3 for locks).
 #pragma once
 
 #include "LoadedSave.h"
+#include "RunReports.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -93,21 +94,7 @@ public:
     int gameStatus() const { return std::atoi(readFileText(out() / "status.txt").c_str()); }
     std::string errors() const { return readFileText(out() / "err.txt"); }
     std::vector<std::string> errorLines() const { return completeLines(errors()); }
-    std::vector<std::string> runLines() const {
-        std::vector<std::string> runs;
-        for (const std::string& line : completeLines(readFileText(out() / "out.txt"))) {
-            if (line.rfind("{\"run\":", 0) == 0) {
-                runs.push_back(line);
-            }
-        }
-        return runs;
-    }
-    long unsavedRuns() const {
-        const auto runs = runLines();
-        return std::count_if(runs.begin(), runs.end(), [](const std::string& line) {
-            return line.find("\"saved\":false") != std::string::npos;
-        });
-    }
+    RunReports runs() const { return readRunReports(out() / "out.txt"); }
 
 private:
     std::string tmpfsSize_;

@@ -8,6 +8,7 @@
 #ifdef ZUNDRA_EXE
 
 #include "GameScript.h"
+#include "RunReports.h"
 #include "support/SqliteProbe.h"
 
 #include <cstdio>
@@ -30,35 +31,6 @@ struct Game {
     int seed = 0;
     const char* skill = "";
 };
-
-struct Reported {
-    int runs = 0;
-    int stars = 0;
-    int bestScore = 0;
-    int unsaved = 0;
-    bool lastUnsaved = false;
-};
-
-Reported readReports(const fs::path& out) {
-    Reported reported;
-    for (const std::string& line : completeLines(readFileText(out))) {
-        int run = 0;
-        int score = 0;
-        int level = 0;
-        int platforms = 0;
-        int stars = 0;
-        if (std::sscanf(line.c_str(),
-                        R"({"run":%d,"score":%d,"level":%d,"platforms":%d,"stars":%d)", &run,
-                        &score, &level, &platforms, &stars) == 5) {
-            reported.runs += 1;
-            reported.stars += stars;
-            reported.bestScore = std::max(reported.bestScore, score);
-            reported.lastUnsaved = line.find(R"("saved":false)") != std::string::npos;
-            reported.unsaved += reported.lastUnsaved ? 1 : 0;
-        }
-    }
-    return reported;
-}
 
 // Seconds as the shell's sleep takes them.
 std::string seconds(double s) {
@@ -159,7 +131,7 @@ TEST(SaveSoak, EveryFinishedRunIsSavedOrSaidUnsavedOnAFillingDiskUnderLocks) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string n = std::to_string(i);
         const fs::path out = script.out();
-        const Reported reported = readReports(out / (n + ".out"));
+        const RunReports reported = readRunReports(out / (n + ".out"));
         const int status = std::atoi(readFileText(out / (n + ".status")).c_str());
         const auto errors = completeLines(readFileText(out / (n + ".err")));
         ASSERT_EQ(reported.runs, list[i].runs) << "game " << i;

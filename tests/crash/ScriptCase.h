@@ -48,9 +48,10 @@ inline bool checkScriptCase(const ScriptCase& c) {
     }
     EXPECT_EQ(script.scriptStatus(), 0) << script.scriptErrors();
     EXPECT_EQ(script.gameStatus(), c.status) << script.errors();
-    EXPECT_EQ(script.runLines().size(), static_cast<std::size_t>(c.runs)) << script.errors();
-    EXPECT_GE(script.unsavedRuns(), c.unsavedRuns.first);
-    EXPECT_LE(script.unsavedRuns(), c.unsavedRuns.second);
+    const RunReports runs = script.runs();
+    EXPECT_EQ(runs.runs, c.runs) << script.errors();
+    EXPECT_GE(runs.unsaved, c.unsavedRuns.first);
+    EXPECT_LE(runs.unsaved, c.unsavedRuns.second);
     const auto lines = script.errorLines();
     EXPECT_EQ(lines.size(), c.said.size()) << script.errors();
     for (std::size_t i = 0; i < std::min(lines.size(), c.said.size()); ++i) {
