@@ -14,7 +14,6 @@
 #include "RunReports.h"
 #include "support/TempDir.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
