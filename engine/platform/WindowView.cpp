@@ -106,6 +106,9 @@ std::unique_ptr<WindowView> WindowView::make(const std::string& title, Size fram
     }
     auto view =
         std::make_unique<WindowView>(Token{}, std::move(video), std::move(window), renderer);
+    if (fullscreen) {
+        view->matchRealSize(kWindowManagerPatience); // the same refusal can meet a first start
+    }
     Log::info("platform", "window " + std::to_string(w) + "x" + std::to_string(h) + " drawn by " +
                               view->getSdlRenderer().getBackendName() +
                               (view->hasVsync() ? " with vsync" : ""));
