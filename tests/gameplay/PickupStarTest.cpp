@@ -44,6 +44,9 @@ TEST_F(PickupStarTest, TheStarRidesOnEverySixthPlatformAcrossLevelUps) {
                      carrier = platforms.back();
                      takenBefore = game->getRunStarsTaken();
                      EXPECT_EQ(game->getRunPlatformCount() % 6, 0) << "placement " << placements;
+                     // 50 above it; the bobbing has moved it by a third of a unit at most since.
+                     EXPECT_NEAR(star->getPositionY() - carrier->getPositionY(), 50.0f, 0.4f)
+                         << "placement " << placements;
                  }
                  lastStarX = star->getPositionX();
                  const bool riding =

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "gameplay/Game.h"
 
 #include <algorithm>
@@ -17,7 +18,24 @@ namespace gameplay_test {
 struct SeenPlatform {
     int tag = 0;
     float rowOffset = 0.0f; // above the visible center
+    int levelBeforeFrame = 0;
     int levelAfterFrame = 0;
+    bool glowing = false;
+};
+
+// Where the character came down, and the centre of the platform nearest to it then.
+struct LandingSpot {
+    double time = 0.0;
+    float y = 0.0f;
+    float platformY = 0.0f;
+};
+
+// A hop from one landing to the next, with the character's height half way through it.
+struct HopArc {
+    double start = 0.0;
+    double end = 0.0;
+    float beatInterval = 0.0f;
+    float midY = 0.0f;
 };
 
 struct ScoredLanding {
@@ -50,8 +68,21 @@ public:
         for (const auto& platform : game.getPlatforms()) {
             if (known_.insert(platform.get()).second) {
                 kept_.push_back(platform); // so no later platform reuses a known address
-                platforms.push_back(
-                    {platform->getTag(), platform->getPositionY() - centerY, game.getLevel()});
+                platforms.push_back({platform->getTag(), platform->getPositionY() - centerY,
+                                     lastLevel_, game.getLevel(),
+                                     platform->getChildByName("glow") != nullptr});
+            }
+        }
+        lastLevel_ = game.getLevel();
+        for (const auto& child : game.getChildren()) {
+            const auto* sprite = dynamic_cast<const engine::Sprite*>(child.get());
+            if (sprite == nullptr || sprite->getFileName() != "spark.png") {
+                continue;
+            }
+            if (sprite->getLocalZOrder() == 1 && firstBackgroundStarLevel < 0) {
+                firstBackgroundStarLevel = game.getLevel();
+            } else if (sprite->getLocalZOrder() == 100 && firstForegroundStarLevel < 0) {
+                firstForegroundStarLevel = game.getLevel();
             }
         }
         if (game.getScore() != lastScore_) {
@@ -63,31 +94,72 @@ public:
     }
 
     // Arms a probe at the exact time of the hop in flight: it runs right after the landing
-    // judgement and notes how far the character's x is from the nearest platform's centre.
+    // judgement and notes how far the character's x is from the nearest platform's centre, and
+    // where it came down. A hop whose start was probed too gets a probe half way through it.
     void probeLanding(const Game& game, engine::Node* clock) {
         const double landing = game.getHopLandingTime();
         engine::ActionManager& actions = engine::Director::getInstance()->getActionManager();
         if (landing == probedLanding_ || landing < actions.now()) {
             return;
         }
+        const double start = probedLanding_;
         probedLanding_ = landing;
         actions.scheduleOnce(
             clock,
-            [this, &game] {
+            [this, &game, landing] {
                 if (!game.isGameOver()) {
                     landingOffsets.push_back(offsetFromNearest(game));
                     platformHalfWidth = game.getPlatforms().front()->getContentSize().width * 0.5f;
+                    spots.push_back({landing, game.getPlayer()->getPositionY(),
+                                     nearestPlatform(game)->getPositionY()});
                 }
             },
             landing - actions.now(), false);
+        const double middle = (start + landing) / 2.0;
+        if (start >= 0.0 && middle > actions.now()) {
+            arcs.push_back({start, landing, game.getBeatInterval(), 0.0f});
+            actions.scheduleOnce(
+                clock,
+                [this, &game, index = arcs.size() - 1] {
+                    arcs[index].midY = game.getPlayer()->getPositionY();
+                },
+                middle - actions.now(), false);
+        }
+    }
+
+    const LandingSpot* spotAt(double time) const {
+        for (const LandingSpot& spot : spots) {
+            if (spot.time == time) {
+                return &spot;
+            }
+        }
+        return nullptr;
     }
 
     std::vector<SeenPlatform> platforms;
     std::vector<ScoredLanding> landings;
     std::vector<float> landingOffsets;
+    std::vector<LandingSpot> spots;
+    std::vector<HopArc> arcs;
     float platformHalfWidth = 0.0f;
+    // The level at which the first star of the background (z 1) and of the foreground (z 100)
+    // field was seen; -1 while none was.
+    int firstBackgroundStarLevel = -1;
+    int firstForegroundStarLevel = -1;
 
 private:
+    static const engine::Sprite* nearestPlatform(const Game& game) {
+        const float px = game.getPlayer()->getPositionX();
+        const engine::Sprite* nearest = nullptr;
+        for (const auto& platform : game.getPlatforms()) {
+            if (nearest == nullptr ||
+                std::abs(platform->getPositionX() - px) < std::abs(nearest->getPositionX() - px)) {
+                nearest = platform.get();
+            }
+        }
+        return nearest;
+    }
+
     static float offsetFromNearest(const Game& game) {
         const float px = game.getPlayer()->getPositionX();
         float best = 1e9f;
@@ -114,6 +186,7 @@ private:
     std::set<const engine::Sprite*> known_;
     std::vector<engine::RefPtr<engine::Sprite>> kept_;
     int lastScore_ = 0;
+    int lastLevel_ = 0;
     double probedLanding_ = -1.0;
 };
 

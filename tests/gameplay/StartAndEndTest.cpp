@@ -4,10 +4,13 @@
 #include "RunTrace.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/PaletteColor.h"
-#include "gameplay/ReplayPlayer.h"
-#include "support/LogCapture.h"
+#include "services/ServicesBridge.h"
+#include "services/kit/RecordingKit.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace gameplay_test {
 namespace {
@@ -41,7 +44,7 @@ protected:
 
 TEST_F(StartAndEndTest, HopsAskedForOutsideARunMoveNothingAndLogTheirGate) {
     Game* game = openGame();
-    LogCapture log;
+    LogLines log;
     const engine::Vec2 before = game->getPlayer()->getPosition();
     game->playerHop();
     game->playerHighHop();
@@ -52,7 +55,7 @@ TEST_F(StartAndEndTest, HopsAskedForOutsideARunMoveNothingAndLogTheirGate) {
     EXPECT_EQ(game->getPlayer()->getPosition(), before);
 
     Game* ended = playToEnd(0.0);
-    LogCapture afterEnd;
+    LogLines afterEnd;
     ended->playerHop();
     ended->playerHighHop();
     EXPECT_EQ(afterEnd.count("GATE 3"), 1);
@@ -103,7 +106,6 @@ TEST_F(StartAndEndTest, AWrongColorEndsTheRunWithItsTextsAndSilencesTheBeat) {
     EXPECT_EQ(game->getScore(), 0);
     EXPECT_EQ(titleLabelOf(*game)->getString(), "ZUNDRA\nscore\n00");
     EXPECT_EQ(bestScoreLabelOf(*game)->getString(), "best score\n00");
-    EXPECT_TRUE(DataManager::getInstance()->bestReplay.empty()) << "no new best, no replay kept";
     EXPECT_FALSE(game->getPlayer()->isVisible());
     EXPECT_EQ(DataManager::getInstance()->gamesPlayed, 1);
 
@@ -130,16 +132,10 @@ TEST_F(StartAndEndTest, BeatingTheBestScoreShowsItAndSavesIt) {
     std::snprintf(expected, sizeof expected, "NEW BEST SCORE\n%02d", score);
     EXPECT_EQ(bestScoreLabelOf(*game)->getString(), expected);
     EXPECT_EQ(DataManager::getInstance()->bestScore, score);
-    // The next game starts from the saved best, and the run that set it is saved with it.
-    const std::string replay = game->getRunRecorder().replay().encode();
+    // The next game starts from the saved best.
     DataManager::getInstance()->bestScore = 0;
-    DataManager::getInstance()->bestReplay.clear();
     DataManager::getInstance()->loadData();
     EXPECT_EQ(DataManager::getInstance()->bestScore, score);
-    ASSERT_EQ(DataManager::getInstance()->bestReplay, replay);
-    const Replay::Decoded decoded = Replay::decode(replay);
-    ASSERT_TRUE(decoded.replay);
-    EXPECT_EQ(ReplayPlayer::play(*decoded.replay, 3600.0).score, score);
 }
 
 TEST_F(StartAndEndTest, ALandingWithNoPlatformUnderThePlayerIsAMiss) {
@@ -176,6 +172,27 @@ TEST_F(StartAndEndTest, TheBeatClapsHalfWayBetweenSpawnsAtLevelZero) {
         EXPECT_NEAR(claps[i], 0.4 + 0.8 * static_cast<double>(i), kFine + 1e-9);
         EXPECT_NEAR(spawns[i], 0.8 * static_cast<double>(i + 1), kFine + 1e-9);
     }
+}
+
+// Where the games-played rule allows one, the interstitial is asked for half a second after the
+// landing that ends the run, not at the landing itself.
+TEST_F(StartAndEndTest, TheInterstitialIsAskedForHalfASecondAfterTheEnd) {
+    auto recording = std::make_unique<kit::RecordingKit>();
+    const kit::RecordingKit* kit = recording.get();
+    ServicesBridge::installKit(std::move(recording));
+    DataManager::getInstance()->gamesPlayed = 2; // this run is the third
+    DataManager::getInstance()->saveData();      // every Game scene loads the saved data
+    Game* game = playToEnd(0.0);
+    const double end = game->getHopLandingTime();
+    const auto asked = [kit] {
+        return std::count(kit->requests().begin(), kit->requests().end(),
+                          std::string("admob show gameover"));
+    };
+    runUntil({}, end + 0.45);
+    EXPECT_EQ(asked(), 0);
+    runUntil({}, end + 0.55);
+    EXPECT_EQ(asked(), 1);
+    ServicesBridge::installKit(nullptr);
 }
 
 TEST_F(StartAndEndTest, StarsTakenInARunAreAddedToTheBalance) {

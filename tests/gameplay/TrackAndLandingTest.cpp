@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace gameplay_test {
 namespace {
@@ -65,6 +67,44 @@ TEST_F(TrackAndLandingTest, TheCharacterComesDownOnThePlatformAtEveryLanding) {
     EXPECT_GT(centred, 20);
 }
 
+// The character comes down 35 above the centre of the platform it lands on, in either row.
+TEST_F(TrackAndLandingTest, TheCharacterLandsOnTopOfThePlatform) {
+    const RunTrace& trace = playedRun();
+    ASSERT_GT(trace.spots.size(), 100u);
+    for (const LandingSpot& spot : trace.spots) {
+        EXPECT_NEAR(spot.y - spot.platformY, 35.0f, 1e-3) << "landing at " << spot.time;
+    }
+}
+
+// Half way through a hop the character is its jump height above the line from where it took
+// off to where it lands: 100 for a hop of one beat, 250 for a high hop of two, 340 for the
+// opening hop of six.
+TEST_F(TrackAndLandingTest, EachHopRisesToItsOwnHeight) {
+    const RunTrace& trace = playedRun();
+    std::map<int, int> perBeats;
+    for (const HopArc& arc : trace.arcs) {
+        const LandingSpot* from = trace.spotAt(arc.start);
+        const LandingSpot* to = trace.spotAt(arc.end);
+        if (from == nullptr || to == nullptr) {
+            continue;
+        }
+        const int beats = static_cast<int>(std::lround((arc.end - arc.start) / arc.beatInterval));
+        const float height = arc.midY - (from->y + to->y) / 2.0f;
+        const float expected = beats == 1 ? 100.0f : beats == 2 ? 250.0f : 340.0f;
+        EXPECT_NEAR(height, expected, 0.01f) << beats << " beats from " << arc.start;
+        perBeats[beats] += 1;
+    }
+    EXPECT_GT(perBeats[1], 50);
+    EXPECT_GT(perBeats[2], 5);
+    EXPECT_GT(perBeats[6], 2);
+}
+
+TEST_F(TrackAndLandingTest, TheStarFieldsComeAtLevelsOneAndFour) {
+    const RunTrace& trace = playedRun();
+    EXPECT_EQ(trace.firstBackgroundStarLevel, 1);
+    EXPECT_EQ(trace.firstForegroundStarLevel, 4);
+}
+
 TEST_F(TrackAndLandingTest, EveryThirtiethIsALoopEndAndTheTwoBeforeArePlain) {
     const RunTrace& trace = playedRun();
     for (std::size_t i = 0; i < trace.platforms.size(); ++i) {
@@ -98,6 +138,21 @@ TEST_F(TrackAndLandingTest, HighHopPlatformsOnlyFromLevelSeven) {
     // About one in five (less the two plain ones before each loop-end).
     EXPECT_GT(highHops, fromLevelSeven / 10);
     EXPECT_LT(highHops, fromLevelSeven * 2 / 5);
+}
+
+TEST_F(TrackAndLandingTest, PlatformsGlowFromLevelTwo) {
+    const RunTrace& trace = playedRun();
+    std::array<int, 2> seen{}; // without and with a glow
+    for (const SeenPlatform& platform : trace.platforms) {
+        if (platform.levelBeforeFrame != platform.levelAfterFrame) {
+            continue; // a level-up in the frame of its spawn: made at either level
+        }
+        EXPECT_EQ(platform.glowing, platform.levelAfterFrame >= 2)
+            << "level " << platform.levelAfterFrame;
+        seen[platform.glowing ? 1 : 0] += 1;
+    }
+    EXPECT_GT(seen[0], 10);
+    EXPECT_GT(seen[1], 10);
 }
 
 TEST_F(TrackAndLandingTest, NeighboursNeverShareAColorAndAllFourComeEvenly) {
