@@ -5,6 +5,7 @@
 #include "engine/input/InputEvent.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "gameplay/TrackRules.h"
 #include "services/kit/KitOverlay.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@ namespace {
 
 // A touch id no mouse or finger of the platform layer uses.
 constexpr int kTouchId = 97;
-constexpr float kLandingReach = 22.0f;
-// A platform crosses this distance (leftwards) in the travel time of the moment it is made.
-constexpr double kTrackTravel = -960.0;
 constexpr double kFullRange = 4294967296.0; // 2^32, the generator's range
 
 const char* endName(Game::RunEnd end) {
@@ -204,15 +202,14 @@ int AutoPlayer::colorUnderAtLanding(const Game& game, double landingTime) const 
         const auto seen = sightings_.find(platform.get());
         const double speed =
             seen == sightings_.end() || seen->second.time >= time
-                ? kTrackTravel / static_cast<double>(game.getTravelTime())
+                ? static_cast<double>(track::kScrollDistance) /
+                      static_cast<double>(game.getTravelTime())
                 : (platform->getPositionX() - seen->second.x) / (time - seen->second.time);
         const auto shift = static_cast<float>(speed * (landingTime - time));
         const engine::Rect box = platform->getBoundingBox();
         const float left = box.getMinX() + shift;
-        const float right = left + box.size.width;
-        const auto inside = [left, right](float x) { return left < x && x < right; };
-        if (inside(px) || inside(px - kLandingReach) || inside(px + kLandingReach)) {
-            return platform->getTag() % 10;
+        if (track::landsOn(left, left + box.size.width, px)) {
+            return track::tagColor(platform->getTag());
         }
     }
     return 0;

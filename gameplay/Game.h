@@ -6,7 +6,8 @@
 // GameRun.cpp (start, beat loop, levels, game over, retry), GameTrack.cpp (platforms),
 // GameHops.cpp (hops and the landing judgement), GameColor.cpp (color swap), GameStars.cpp (star
 // pick-up and the video reward), GameEffects.cpp, GameAnimations.cpp (slides, tutorial, beat clap)
-// and GameNavigation.cpp (buttons that leave the run).
+// and GameNavigation.cpp (buttons that leave the run). The numbers and choices of the track
+// (tempo, kinds, tags, landing reach) are TrackRules'.
 #pragma once
 
 #include "engine/base/RefPtr.h"

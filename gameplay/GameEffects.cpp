@@ -17,6 +17,7 @@
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
 #include "gameplay/PaletteCycle.h"
+#include "gameplay/TrackRules.h"
 
 #include <algorithm>
 
@@ -37,7 +38,6 @@ constexpr int kHighBeams = 12;
 constexpr float kPulseGrowth = 1.25f;
 constexpr double kPulseDuration = 0.15;
 constexpr float kStarFieldOffsetX = 100.0f;
-constexpr float kStarFieldTravel = -960.0f;
 constexpr int kGameOverSparks = 24;
 constexpr int kFireworkBursts = 6;
 constexpr int kSparksPerFirework = 12;
@@ -130,7 +130,7 @@ void spawnFieldStar(Game* game, const StarField& field, float travelTime,
                       drawBelow(static_cast<long>(visible.height)));
     stars.emplace_back(star);
     star->runAction(Sequence::create(
-        MoveBy::create(travelTime * field.travelFactor, {kStarFieldTravel, 0}),
+        MoveBy::create(travelTime * field.travelFactor, {track::kScrollDistance, 0}),
         CallFunc::create([&stars, star] {
             const RefPtr<Sprite> keep(star);
             std::erase_if(stars, [star](const RefPtr<Sprite>& entry) { return entry == star; });

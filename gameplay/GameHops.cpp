@@ -17,13 +17,13 @@
 #include "engine/scene/Director.h"
 #include "gameplay/Game.h"
 #include "gameplay/NumberText.h"
+#include "gameplay/TrackRules.h"
 
 namespace {
 
-constexpr float kPlayerOffsetX = -160.0f;
-constexpr float kRowBaseOffsetY = 100.0f;
-constexpr float kLowLift = 35.0f;
-constexpr float kHighLift = 85.0f;
+// Above the low row: a landing on a low platform, and on a high one.
+constexpr float kLowLift = track::kLandingLift;
+constexpr float kHighLift = track::kHighRowY - track::kLowRowY + track::kLandingLift;
 constexpr float kOpeningHopHeight = 340.0f;
 constexpr float kNormalHopHeight = 100.0f;
 constexpr float kHighHopHeight = 250.0f;
@@ -33,16 +33,9 @@ constexpr double kGhostDelayStep = 0.075;
 constexpr double kGhostDriftTimeStep = 0.15;
 constexpr float kGhostDriftStep = 15.0f;
 constexpr int kGhostOpacityStep = 35;
-// A landing counts when the character's x, or either point 22 units to its sides, is inside a
-// platform.
-constexpr float kLandingReach = 22.0f;
-// The walk gives up after this many platforms not under the character.
-constexpr std::size_t kPlatformsLookedAt = 6;
 constexpr double kDipDuration = 0.15;
 constexpr float kDipHeight = -25.0f;
 constexpr double kLandedFadeDuration = 0.135;
-constexpr int kHighHopKind = 2;
-constexpr int kLoopEndKind = 3;
 
 } // namespace
 
@@ -52,7 +45,7 @@ engine::Node* Game::playerSkin() const {
 
 engine::Vec2 Game::landingSpot(float lift) const {
     const engine::Vec2 center = visibleCenter();
-    return {center.x + kPlayerOffsetX, center.y + kRowBaseOffsetY + lift};
+    return {center.x + track::kPlayerX, center.y + track::kLowRowY + lift};
 }
 
 void Game::runHop(double duration, float lift, float height) {
@@ -157,19 +150,16 @@ void Game::landingCheck() {
         const RefPtr<Sprite> platform = platforms[i];
         const Rect box = platform->getBoundingBox();
         const float left = box.getMinX();
-        const float right = left + box.size.width;
-        const auto inside = [left, right](float x) { return left < x && x < right; };
-        const bool under = inside(px) || inside(px - kLandingReach) || inside(px + kLandingReach);
-        if (!under) {
-            if (i + 1 >= kPlatformsLookedAt) {
+        if (!track::landsOn(left, left + box.size.width, px)) {
+            if (i + 1 >= track::kPlatformsLookedAt) {
                 done = true;
                 endRun(RunEnd::Miss);
             }
             continue;
         }
 
-        const int colorIndex = platform->getTag() % 10;
-        const int kind = platform->getTag() / 10;
+        const int colorIndex = track::tagColor(platform->getTag());
+        const track::PlatformKind kind = track::tagKind(platform->getTag());
         platformBurstEFX(platform->getPosition(), colorIndex);
         platform->runAction(Spawn::create(JumpBy::create(kDipDuration, {0, 0}, kDipHeight, 1),
                                           FadeOut::create(kLandedFadeDuration)));
@@ -183,11 +173,11 @@ void Game::landingCheck() {
         animateStarPulse();
         titleLabel->setString(twoDigitText("", score));
         levelUpCheck();
-        if (kind == kHighHopKind) {
+        if (kind == track::PlatformKind::HighHop) {
             score += 2;
             playerHighHop();
             platformHighBeamEFX(platform->getPosition());
-        } else if (kind == kLoopEndKind) {
+        } else if (kind == track::PlatformKind::LoopEnd) {
             platformRowToggle = 0;
             hopSideToggle = 0;
             playerFirstHop();

@@ -13,21 +13,13 @@
 #include "gameplay/NumberText.h"
 #include "gameplay/PaletteColor.h"
 #include "gameplay/PaletteCycle.h"
+#include "gameplay/TrackRules.h"
 #include "services/ServicesBridge.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
 
-constexpr int kPointsPerLevel = 5;
-constexpr int kLoopLength = 30;
-constexpr double kBaseTravelTime = 4.8;
-constexpr double kTravelTimeStep = 0.15;
-constexpr float kMinTravelTime = 1.2f;
-constexpr float kMaxTravelTime = 8.0f;
-// The distance between two platforms: a beat is the time the track takes to scroll it.
-constexpr double kPlatformSpacing = -160.0;
 constexpr int kBackgroundStarsLevel = 1;
 constexpr int kForegroundStarsLevel = 4;
 constexpr double kSceneFade = 0.5;
@@ -67,18 +59,17 @@ void Game::startGame() {
 void Game::loopCall() {
     loopPlatformCount += 1;
     spawnPlatform();
-    if (loopPlatformCount < kLoopLength) {
+    if (loopPlatformCount < track::kLoopLength) {
         runAction(engine::Sequence::create(engine::DelayTime::create(beatInterval),
                                            engine::CallFunc::create([this] { loopCall(); })));
     }
 }
 
 void Game::levelUpCheck() {
-    level = score / kPointsPerLevel;
-    const double travel = kBaseTravelTime - kTravelTimeStep * level;
-    travelTime = std::clamp(static_cast<float>(travel), kMinTravelTime, kMaxTravelTime);
-    beatInterval =
-        static_cast<float>(static_cast<double>(travelTime) / scrollDistance * kPlatformSpacing);
+    level = track::levelForScore(score);
+    const track::Tempo tempo = track::tempoForLevel(level);
+    travelTime = tempo.travelTime;
+    beatInterval = tempo.beatInterval;
     if (previousLevel != level) {
         if (level == kBackgroundStarsLevel) {
             spawnBGStar();

@@ -15,6 +15,7 @@
 #include "gameplay/ColorSymbols.h"
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
+#include "gameplay/TrackRules.h"
 #include "services/AdColonyEventHandler.h"
 #include "services/ChartboostEventHandler.h"
 #include "services/ServicesBridge.h"
@@ -100,9 +101,10 @@ bool Game::init() {
     soundManager->playBGM();
     installRewardHooks();
 
-    scrollDistance = -960.0f;
-    travelTime = 4.8f;
-    beatInterval = 0.8f;
+    scrollDistance = track::kScrollDistance;
+    const track::Tempo start = track::tempoForLevel(0);
+    travelTime = start.travelTime;
+    beatInterval = start.beatInterval;
     lastPlatformColor = -1;
     starCountdown = 5;
 

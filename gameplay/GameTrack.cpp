@@ -1,7 +1,7 @@
 // The platform track: one platform per beat at the right edge, in alternating rows, of a color
 // that never repeats the previous one and of a kind (plain, high-hop, loop-end) drawn per level
-// and loop position; the pick-up star on every sixth platform, the best-score line, and removal at
-// the left edge.
+// and loop position by the track rules; the pick-up star on every sixth platform, the best-score
+// line, and removal at the left edge.
 #include "data/DataManager.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/MoveActions.h"
@@ -11,24 +11,17 @@
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
 #include "gameplay/PaletteCycle.h"
+#include "gameplay/TrackRules.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-constexpr float kSpawnOffsetX = 480.0f;
-constexpr float kLowRowOffsetY = 100.0f;
-constexpr float kHighRowOffsetY = 150.0f;
 constexpr float kStarAbovePlatform = 50.0f;
 constexpr int kPlatformsBetweenStars = 5;
-constexpr long kHighHopPercent = 20;
-constexpr int kHighHopFromLevel = 7;
 constexpr int kGlowFromLevel = 2;
 constexpr std::uint8_t kGlowOpacity = 170;
-constexpr int kPlainKind = 1;
-constexpr int kHighHopKind = 2;
-constexpr int kLoopEndKind = 3;
 
 void eraseNode(std::vector<engine::RefPtr<engine::Sprite>>& list, const engine::Node* node) {
     std::erase_if(
@@ -50,10 +43,10 @@ void Game::spawnPlatform() {
     addChild(platform, 1);
     const engine::Vec2 center = visibleCenter();
     if (platformRowToggle == 0) {
-        platform->setPosition(center.x + kSpawnOffsetX, center.y + kLowRowOffsetY);
+        platform->setPosition(center.x + track::kSpawnX, center.y + track::kLowRowY);
         platformRowToggle = 1;
     } else {
-        platform->setPosition(center.x + kSpawnOffsetX, center.y + kHighRowOffsetY);
+        platform->setPosition(center.x + track::kSpawnX, center.y + track::kHighRowY);
         platformRowToggle = 0;
     }
 
@@ -79,20 +72,11 @@ void Game::spawnPlatform() {
     } while (colorIndex == lastPlatformColor);
     lastPlatformColor = colorIndex;
 
-    const long kindDraw = engine::Random::next() % 100;
-    int kind = kindDraw < kHighHopPercent ? kHighHopKind : kPlainKind;
-    if (level < kHighHopFromLevel) {
-        kind = kPlainKind;
-    }
-    if (loopPlatformCount == 28 || loopPlatformCount == 29) {
-        kind = kPlainKind;
-    }
-    if (loopPlatformCount > 29) {
-        kind = kLoopEndKind;
-    }
+    const track::PlatformKind kind =
+        track::chooseKind(engine::Random::next() % track::kKindDrawRange, level, loopPlatformCount);
 
     platform->setColor(paletteColor(colorIndex));
-    platform->setTag(kind * 10 + colorIndex);
+    platform->setTag(track::platformTag(kind, colorIndex));
     platforms.emplace_back(platform);
 
     const engine::Size size = platform->getContentSize();
@@ -112,7 +96,7 @@ void Game::spawnPlatform() {
     addColorSymbol(platform, colorIndex, SymbolSize::Small,
                    {size.width * 0.5f, size.height * 0.5f});
 
-    if (kind == kHighHopKind) {
+    if (kind == track::PlatformKind::HighHop) {
         auto* marker = engine::Sprite::create("platform.png");
         marker->setPosition(size.width * 0.5f, size.height * -0.5f);
         marker->setColor(platform->getColor());
@@ -125,7 +109,7 @@ void Game::spawnDottedLine() {
     auto* line = engine::Sprite::create("dotted-line.png");
     addChild(line, 1);
     const engine::Vec2 center = visibleCenter();
-    line->setPosition(center.x + kSpawnOffsetX, center.y + kLowRowOffsetY);
+    line->setPosition(center.x + track::kSpawnX, center.y + track::kLowRowY);
     line->runAction(engine::Sequence::create(
         engine::MoveBy::create(travelTime, {scrollDistance, 0}), engine::RemoveSelf::create()));
     line->runAction(paletteColorCycle());
