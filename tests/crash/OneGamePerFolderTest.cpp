@@ -8,12 +8,13 @@
 namespace {
 
 // A first game that plays on until it is stopped, started once the seed run has saved; the
-// script goes on once it holds the folder.
+// script goes on once it holds the folder, which it takes before its services start and log.
+// (A look at the lock itself would hold it for an instant, and refuse a first game started then.)
 constexpr const char* kFirstGame =
-    "\"$game\" --headless --videos none --autoplay=0.3 --seed 1700000002 --data-dir \"$data\" "
-    ">/dev/null 2>&1 &\n"
+    "\"$game\" --headless --log --videos none --autoplay=0.3 --seed 1700000002 --data-dir "
+    "\"$data\" >/dev/null 2>\"$out/first.txt\" &\n"
     "first=$!\n"
-    "until ! flock -n \"$data/.lock\" true; do sleep 0.02; done\n";
+    "until grep -q 'kit: ' \"$out/first.txt\"; do sleep 0.02; done\n";
 
 class OneGamePerFolder : public ::testing::TestWithParam<ScriptCase> {};
 
