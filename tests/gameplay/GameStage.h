@@ -1,13 +1,12 @@
 // GameStage: a Game scene running in the Director over an offscreen view (so pictures have their
 // sizes), with the null audio backend, a fresh memory store and a seeded clock; frames are driven
-// by the test. Also a log sink that keeps the lines written while it lives.
+// by the test.
 #pragma once
 
 #include "app/GameIdentity.h"
 #include "data/DataManager.h"
 #include "engine/audio/null/AudioEngine.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/render/AssetPaths.h"
@@ -22,30 +21,6 @@
 #include <vector>
 
 namespace gameplay_test {
-
-class LogLines {
-public:
-    LogLines() {
-        id_ = engine::Log::addSink([this](engine::LogLevel, std::string_view,
-                                          std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogLines() { engine::Log::removeSink(id_); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    int count(std::string_view line) const {
-        int n = 0;
-        for (const std::string& seen : lines) {
-            n += seen == line ? 1 : 0;
-        }
-        return n;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::SinkId id_ = 0;
-};
 
 class GameStage : public ::testing::Test {
 protected:

@@ -4,8 +4,10 @@
 #include "RunTrace.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/PaletteColor.h"
+#include "gameplay/ReplayPlayer.h"
 #include "services/ServicesBridge.h"
 #include "services/kit/RecordingKit.h"
+#include "support/LogCapture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -44,7 +46,7 @@ protected:
 
 TEST_F(StartAndEndTest, HopsAskedForOutsideARunMoveNothingAndLogTheirGate) {
     Game* game = openGame();
-    LogLines log;
+    LogCapture log;
     const engine::Vec2 before = game->getPlayer()->getPosition();
     game->playerHop();
     game->playerHighHop();
@@ -55,7 +57,7 @@ TEST_F(StartAndEndTest, HopsAskedForOutsideARunMoveNothingAndLogTheirGate) {
     EXPECT_EQ(game->getPlayer()->getPosition(), before);
 
     Game* ended = playToEnd(0.0);
-    LogLines afterEnd;
+    LogCapture afterEnd;
     ended->playerHop();
     ended->playerHighHop();
     EXPECT_EQ(afterEnd.count("GATE 3"), 1);
@@ -106,6 +108,7 @@ TEST_F(StartAndEndTest, AWrongColorEndsTheRunWithItsTextsAndSilencesTheBeat) {
     EXPECT_EQ(game->getScore(), 0);
     EXPECT_EQ(titleLabelOf(*game)->getString(), "ZUNDRA\nscore\n00");
     EXPECT_EQ(bestScoreLabelOf(*game)->getString(), "best score\n00");
+    EXPECT_TRUE(DataManager::getInstance()->bestReplay.empty()) << "no new best, no replay kept";
     EXPECT_FALSE(game->getPlayer()->isVisible());
     EXPECT_EQ(DataManager::getInstance()->gamesPlayed, 1);
 
@@ -132,10 +135,16 @@ TEST_F(StartAndEndTest, BeatingTheBestScoreShowsItAndSavesIt) {
     std::snprintf(expected, sizeof expected, "NEW BEST SCORE\n%02d", score);
     EXPECT_EQ(bestScoreLabelOf(*game)->getString(), expected);
     EXPECT_EQ(DataManager::getInstance()->bestScore, score);
-    // The next game starts from the saved best.
+    // The next game starts from the saved best, and the run that set it is saved with it.
+    const std::string replay = game->getRunRecorder().replay().encode();
     DataManager::getInstance()->bestScore = 0;
+    DataManager::getInstance()->bestReplay.clear();
     DataManager::getInstance()->loadData();
     EXPECT_EQ(DataManager::getInstance()->bestScore, score);
+    ASSERT_EQ(DataManager::getInstance()->bestReplay, replay);
+    const Replay::Decoded decoded = Replay::decode(replay);
+    ASSERT_TRUE(decoded.replay);
+    EXPECT_EQ(ReplayPlayer::play(*decoded.replay, 3600.0).score, score);
 }
 
 TEST_F(StartAndEndTest, ALandingWithNoPlatformUnderThePlayerIsAMiss) {

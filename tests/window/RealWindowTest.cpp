@@ -8,28 +8,25 @@
 // missing.
 #ifdef ZUNDRA_EXE
 
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -70,78 +67,11 @@ std::optional<std::string> findProgram(const std::string& name) {
     return std::nullopt;
 }
 
-// A child process; killed at the end of its scope if still running.
-class Child {
-public:
-    // `extraEnv` entries (NAME=value) replace the inherited ones of the same names; every open
-    // descriptor that is not close-on-exec is inherited.
-    Child(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
-          const std::string& output) {
-        std::vector<std::string> env = extraEnv;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            const std::string name = entry.substr(0, entry.find('=') + 1);
-            bool replaced = false;
-            for (const std::string& extra : extraEnv) {
-                replaced = replaced || extra.rfind(name, 0) == 0;
-            }
-            if (!replaced) {
-                env.push_back(entry);
-            }
-        }
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& e : env) {
-            envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
-
-    // The exit status, or nothing when it does not end in time (it is then killed).
-    std::optional<int> wait(std::chrono::seconds limit) {
-        const auto deadline = Clock::now() + limit;
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (Clock::now() > deadline) {
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
+// The programs of the test: their own environment entries, standard output and error appended to
+// one file.
+ChildOptions appendedTo(const std::string& output, std::vector<std::string> environment = {}) {
+    return {output, output, true, std::move(environment)};
+}
 
 struct Image {
     int width = 0;
@@ -215,18 +145,15 @@ protected:
         if (!xvfb_ || !xdotool_ || !xprop_) {
             GTEST_SKIP() << "Xvfb, xdotool or xprop is not installed";
         }
-        char pattern[] = "/tmp/zundra-window-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
     }
+    // A failed run's files stay for a look.
     void TearDown() override {
-        if (!dir_.empty() && !HasFailure()) {
-            std::error_code ignored;
-            fs::remove_all(dir_, ignored);
+        if (HasFailure()) {
+            dir_.keep();
         }
     }
 
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
 
     // The screenshots and the end; the headless run also gets the click and the key.
     std::string script(const std::string& run, bool withInput) const {
@@ -272,13 +199,10 @@ protected:
         full.insert(full.end(), args.begin(), args.end());
         const std::string output = file("xclient.txt");
         fs::remove(output);
-        Child tool(full, {"DISPLAY=" + display}, output);
-        const std::optional<int> status = tool.wait(10s);
+        ChildProcess tool(full, appendedTo(output, {"DISPLAY=" + display}));
+        const std::optional<int> status = tool.waitFor(10s);
         if (out != nullptr) {
-            std::ifstream in(output);
-            std::stringstream text;
-            text << in.rdbuf();
-            *out = text.str();
+            *out = readFileText(output);
         }
         return status == 0;
     }
@@ -291,10 +215,11 @@ protected:
         if (::pipe(pipeFds) != 0) {
             return {};
         }
-        server_ = std::make_unique<Child>(
+        // The pipe's end is inherited: it is not close-on-exec.
+        server_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{*xvfb_, "-displayfd", std::to_string(pipeFds[1]), "-screen",
                                      "0", "800x1000x24", "-nolisten", "tcp"},
-            std::vector<std::string>{}, file("xvfb.txt"));
+            appendedTo(file("xvfb.txt")));
         ::close(pipeFds[1]);
         std::string number;
         char c = 0;
@@ -322,8 +247,8 @@ protected:
     std::optional<std::string> xdotool_;
     std::optional<std::string> xprop_;
     std::optional<std::string> xvfb_;
-    fs::path dir_;
-    std::unique_ptr<Child> server_;
+    TempDir dir_;
+    std::unique_ptr<ChildProcess> server_;
 };
 
 TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRendererShows) {
@@ -332,7 +257,7 @@ TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRenderer
 
     const std::vector<std::string> windowEnv = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
                                                 "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"};
-    Child player(game("window", false), windowEnv, file("window-log.txt"));
+    ChildProcess player(game("window", false), appendedTo(file("window-log.txt"), windowEnv));
     ASSERT_TRUE(player.started());
 
     const std::string windowId = findWindow(player.pid(), display);
@@ -362,13 +287,14 @@ TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRenderer
         display));
     std::this_thread::sleep_until(shown + std::chrono::duration<double>(kEscapeAt));
     ASSERT_TRUE(xdotool({"key", "Escape"}, display));
-    ASSERT_EQ(player.wait(30s), 0) << "the windowed game did not end on its script";
+    ASSERT_EQ(player.waitFor(30s), 0) << "the windowed game did not end on its script";
 
     std::vector<std::string> headless = game("headless", true);
     headless.emplace_back("--headless");
-    Child reference(headless, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
-                    file("headless-log.txt"));
-    ASSERT_EQ(reference.wait(60s), 0);
+    ChildProcess reference(headless,
+                           appendedTo(file("headless-log.txt"),
+                                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}));
+    ASSERT_EQ(reference.waitFor(60s), 0);
 
     for (const char* screen : {"settings", "home"}) {
         SCOPED_TRACE(screen);
@@ -392,13 +318,6 @@ TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRenderer
     EXPECT_GT(apart, 0.2);
 }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // With no window manager to grant it (as under Xvfb, or a manager that refuses), F11 leaves the
 // window as it was: the game must go on drawing for that window, not for the full screen SDL
 // assumed it got, and a second F11 must leave it as right as the first; so must --fullscreen.
@@ -411,11 +330,11 @@ TEST_F(RealWindowTest, F11WhereFullScreenIsRefusedKeepsDrawingForTheWindow) {
         out << "4 screenshot " << file("before.png") << "\n8 screenshot " << file("once.png")
             << "\n12 screenshot " << file("twice.png") << "\n13 quit\n";
     }
-    Child player({ZUNDRA_EXE, "--data-dir", file("f11-data"), "--seed", "1700000000", "--window",
-                  std::to_string(kWidth) + "x" + std::to_string(kHeight), "--input", path, "--log"},
-                 {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                  "ALSOFT_DRIVERS=null"},
-                 file("f11-log.txt"));
+    ChildProcess player(
+        {ZUNDRA_EXE, "--data-dir", file("f11-data"), "--seed", "1700000000", "--window",
+         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--input", path, "--log"},
+        appendedTo(file("f11-log.txt"), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                         "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"}));
     ASSERT_TRUE(player.started());
     ASSERT_FALSE(findWindow(player.pid(), display).empty()) << "no window appeared";
     const auto shown = Clock::now();
@@ -423,7 +342,7 @@ TEST_F(RealWindowTest, F11WhereFullScreenIsRefusedKeepsDrawingForTheWindow) {
         std::this_thread::sleep_until(shown + at);
         ASSERT_TRUE(xdotool({"key", "F11"}, display));
     }
-    ASSERT_EQ(player.wait(30s), 0) << "the windowed game did not end on its script";
+    ASSERT_EQ(player.waitFor(30s), 0) << "the windowed game did not end on its script";
 
     const auto before = loadPng(file("before.png"));
     ASSERT_TRUE(before);
@@ -437,7 +356,7 @@ TEST_F(RealWindowTest, F11WhereFullScreenIsRefusedKeepsDrawingForTheWindow) {
             EXPECT_LT(differentBlocks(*before, *after), kMaxDifferentBlocks);
         }
     }
-    EXPECT_NE(fileText(file("f11-log.txt")).find("full screen is not available here"),
+    EXPECT_NE(readFileText(file("f11-log.txt")).find("full screen is not available here"),
               std::string::npos);
 
     // Started in full screen, the same.
@@ -445,13 +364,13 @@ TEST_F(RealWindowTest, F11WhereFullScreenIsRefusedKeepsDrawingForTheWindow) {
         std::ofstream out(file("fullscreen.txt"));
         out << "3 screenshot " << file("fullscreen.png") << "\n4 quit\n";
     }
-    Child fullscreen({ZUNDRA_EXE, "--data-dir", file("f11-data"), "--seed", "1700000000",
-                      "--window", std::to_string(kWidth) + "x" + std::to_string(kHeight),
-                      "--fullscreen", "--input", file("fullscreen.txt"), "--log"},
-                     {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                      "ALSOFT_DRIVERS=null"},
-                     file("fullscreen-log.txt"));
-    ASSERT_EQ(fullscreen.wait(30s), 0);
+    ChildProcess fullscreen(
+        {ZUNDRA_EXE, "--data-dir", file("f11-data"), "--seed", "1700000000", "--window",
+         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--fullscreen", "--input",
+         file("fullscreen.txt"), "--log"},
+        appendedTo(file("fullscreen-log.txt"), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                                "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"}));
+    ASSERT_EQ(fullscreen.waitFor(30s), 0);
     const auto started = loadPng(file("fullscreen.png"));
     ASSERT_TRUE(started);
     EXPECT_EQ(started->width, kWidth);
@@ -464,13 +383,14 @@ TEST_F(RealWindowTest, WithoutAScreenTheGameSaysSoInOneLineAndEnds) {
     if (::access("/dev/dri/card0", R_OK | W_OK) == 0) {
         GTEST_SKIP() << "this machine may show a window on its console";
     }
-    Child player({ZUNDRA_EXE, "--data-dir", file("noscreen-data"), "--seconds", "30"},
-                 {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=null"},
-                 file("noscreen.txt"));
-    const std::optional<int> status = player.wait(20s);
+    ChildProcess player(
+        {ZUNDRA_EXE, "--data-dir", file("noscreen-data"), "--seconds", "30"},
+        appendedTo(file("noscreen.txt"),
+                   {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=null"}));
+    const std::optional<int> status = player.waitFor(20s);
     ASSERT_TRUE(status) << "the game played on without a screen";
     EXPECT_NE(*status, 0);
-    const std::string output = fileText(file("noscreen.txt"));
+    const std::string output = readFileText(file("noscreen.txt"));
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_NE(output.find("--headless"), std::string::npos) << output;
 }
@@ -480,11 +400,11 @@ TEST_F(RealWindowTest, WithoutASoundCardOneLineSaysSoundIsOff) {
     const std::string display = startXServer();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     // An empty driver list: OpenAL Soft tries every backend it has, as on a player's machine.
-    Child player({ZUNDRA_EXE, "--data-dir", file("sound-data"), "--seconds", "2"},
-                 {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS="},
-                 file("sound.txt"));
-    ASSERT_EQ(player.wait(30s), 0);
-    const std::string output = fileText(file("sound.txt"));
+    ChildProcess player({ZUNDRA_EXE, "--data-dir", file("sound-data"), "--seconds", "2"},
+                        appendedTo(file("sound.txt"), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                                       "ALSOFT_DRIVERS="}));
+    ASSERT_EQ(player.waitFor(30s), 0);
+    const std::string output = readFileText(file("sound.txt"));
     EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
     EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
     std::istringstream lines(output);
