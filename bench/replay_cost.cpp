@@ -1,6 +1,7 @@
-// The server's cost of verifying runs: CPU time to play replays again, event to event and with no
-// drawing, per minute of game time (goal: under 2 ms), beside the bare cost of only decoding the
-// same replays' bytes. The replays are runs of the built-in player made at start-up.
+// The server's cost of verifying runs: CPU time to play replays again, event to event, with no
+// drawing and no effect sprites, per minute of game time (goal: under 2 ms), beside the bare cost
+// of only decoding the same replays' bytes. The replays are runs of the built-in player made at
+// start-up.
 #include "gameplay/ReplayPlayer.h"
 #include "server/ReplayMaker.h"
 

@@ -11,8 +11,6 @@
 #include "services/ServicesBridge.h"
 #include "services/VungleEventHandler.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr std::string_view kLogTag = "DataManager";
@@ -37,10 +35,15 @@ constexpr const char* kBestReplayKey = "best.replay";
 constexpr std::array<std::int32_t, 13> kPriceSteps = {10,  20,  30,  40,  50,  80, 100,
                                                       125, 150, 175, 200, 250, 300};
 
-std::string indexedKey(const char* format, int index) {
-    std::array<char, 16> key{};
-    std::snprintf(key.data(), key.size(), format, index);
-    return key.data();
+// "dat3" or "dat4" and the skin index in three digits. Keys are made at every load and save
+// (a re-played run makes hundreds), so without printf.
+std::string skinKey(char field, int index) {
+    std::string key = "dat0000";
+    key[3] = field;
+    key[4] = static_cast<char>('0' + index / 100 % 10);
+    key[5] = static_cast<char>('0' + index / 10 % 10);
+    key[6] = static_cast<char>('0' + index % 10);
+    return key;
 }
 
 engine::KeyValueStore& store() {
@@ -76,11 +79,11 @@ bool DataManager::checkHash(std::int32_t value, std::int32_t check, std::uint32_
 }
 
 std::string DataManager::skinValueKey(int index) {
-    return indexedKey("dat3%03d", index);
+    return skinKey('3', index);
 }
 
 std::string DataManager::skinCheckKey(int index) {
-    return indexedKey("dat4%03d", index);
+    return skinKey('4', index);
 }
 
 std::uint32_t DataManager::skinSalt(int index) {

@@ -116,6 +116,9 @@ public:
     double getHopLandingTime() const { return hopLandingTime; }
     // What decides this scene's run, written down as it is played (see Replay).
     const RunRecorder& getRunRecorder() const { return runRecorder; }
+    // Off: the effects draw their random numbers and show nothing (a run played again unseen).
+    void setEffectsShown(bool shown) { effectsShown = shown; }
+    bool areEffectsShown() const { return effectsShown; }
 
     // The engine tag of the star scroll action, so a taken star stops scrolling.
     static constexpr int kStarScrollTag = 9987;
@@ -166,6 +169,7 @@ private:
     bool started = false;
     bool gameIsOver = false;
     bool newBestShown = false;
+    bool effectsShown = true;
     int32_t videoProvider = 0;
     bool videoWatched = false;
     RunEnd runEnd = RunEnd::None;

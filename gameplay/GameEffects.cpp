@@ -2,7 +2,9 @@
 // the pulse of glows and stars on a landing, the two endless star fields, the game-over burst,
 // the new-best fireworks and floating texts. Every effect sprite removes itself at the end of its
 // own actions. Random draws are made one per statement, in the order the effect lists them, so
-// a seed replays the same game.
+// a seed replays the same game. When no one looks (a run played again to score it), the effects
+// make every draw they would make and no sprite: the sprites only show, and nothing of the run
+// reads them.
 #include "audio/SoundManager.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -71,6 +73,9 @@ void Game::platformBurstEFX(engine::Vec2 position, int colorIndex) {
         const double height = -(static_cast<double>(drawIndex(150)) + 50);
         const double duration = static_cast<double>(drawIndex(10)) * 0.15 + 0.15;
         const float scale = drawBelow(10) * 0.1f + 0.5f;
+        if (!effectsShown) {
+            continue;
+        }
         auto* spark = Sprite::create("spark.png");
         spark->setColor(paletteColor(colorIndex));
         spark->setPosition(sx, sy);
@@ -86,16 +91,20 @@ void Game::platformBurstEFX(engine::Vec2 position, int colorIndex) {
 void Game::platformHighBeamEFX(engine::Vec2 position) {
     using namespace engine;
     for (int i = 0; i < kHighBeams; ++i) {
+        const double duration = static_cast<double>(drawIndex(10)) * 0.2 + 0.25;
+        const float rise = drawBelow(10) * 10 + 100;
+        const float dx = drawBelow(80) - 40;
+        if (!effectsShown) {
+            continue;
+        }
         auto* beam = Sprite::create("whitepixel.png");
         addChild(beam, 5);
         beam->setScale(4.0f, 8.0f);
         beam->setOpacity(255);
-        const double duration = static_cast<double>(drawIndex(10)) * 0.2 + 0.25;
         beam->runAction(EaseSineOut::create(FadeOut::create(duration)));
-        const float rise = drawBelow(10) * 10 + 100;
         beam->runAction(
             Sequence::create(MoveBy::create(duration, {0, rise}), RemoveSelf::create()));
-        beam->setPosition(position + Vec2(drawBelow(80) - 40, 15));
+        beam->setPosition(position + Vec2(dx, 15));
     }
 }
 
@@ -122,21 +131,24 @@ void spawnFieldStar(Game* game, const StarField& field, float travelTime,
                     std::vector<engine::RefPtr<engine::Sprite>>& stars, engine::Size visible,
                     void (Game::*next)()) {
     using namespace engine;
-    auto* star = Sprite::create("spark.png");
-    star->setOpacity(field.opacity);
-    star->setScale(drawBelow(3) * field.scaleStep + field.scaleBase);
-    game->addChild(star, field.zOrder);
-    star->setPosition(visible.width + kStarFieldOffsetX,
-                      drawBelow(static_cast<long>(visible.height)));
-    stars.emplace_back(star);
-    star->runAction(Sequence::create(
-        MoveBy::create(travelTime * field.travelFactor, {track::kScrollDistance, 0}),
-        CallFunc::create([&stars, star] {
-            const RefPtr<Sprite> keep(star);
-            std::erase_if(stars, [star](const RefPtr<Sprite>& entry) { return entry == star; });
-            star->stopAllActions();
-            star->removeFromParentAndCleanup(true);
-        })));
+    const float scale = drawBelow(3) * field.scaleStep + field.scaleBase;
+    const float y = drawBelow(static_cast<long>(visible.height));
+    if (game->areEffectsShown()) {
+        auto* star = Sprite::create("spark.png");
+        star->setOpacity(field.opacity);
+        star->setScale(scale);
+        game->addChild(star, field.zOrder);
+        star->setPosition(visible.width + kStarFieldOffsetX, y);
+        stars.emplace_back(star);
+        star->runAction(Sequence::create(
+            MoveBy::create(travelTime * field.travelFactor, {track::kScrollDistance, 0}),
+            CallFunc::create([&stars, star] {
+                const RefPtr<Sprite> keep(star);
+                std::erase_if(stars, [star](const RefPtr<Sprite>& entry) { return entry == star; });
+                star->stopAllActions();
+                star->removeFromParentAndCleanup(true);
+            })));
+    }
     game->runAction(
         Sequence::create(DelayTime::create(static_cast<double>(drawIndex(10)) * field.delayStep),
                          CallFunc::create([game, next] { (game->*next)(); })));
@@ -164,6 +176,9 @@ void Game::animateGameOverBurst() {
         const float ty = from.y + drawBelow(1000) - 500;
         const double duration = static_cast<double>(drawIndex(10)) * 0.175 + 0.15;
         const float scale = drawBelow(25) * 0.1f + 1.0f;
+        if (!effectsShown) {
+            continue;
+        }
         auto* spark = Sprite::create("spark.png");
         spark->setColor(color);
         spark->setPosition(from);
@@ -182,10 +197,13 @@ void Game::animateNewHiscoreNotif() {
     newBestShown = true;
     const Size visible = visibleSize();
     const Vec2 center = visibleCenter();
-    auto* fireworks = Layer::create();
-    addChild(fireworks, 2);
-    fireworks->runAction(
-        MoveBy::create(2.0 * static_cast<double>(travelTime), {-2 * visible.width, 0}));
+    engine::Layer* fireworks = nullptr;
+    if (effectsShown) {
+        fireworks = Layer::create();
+        addChild(fireworks, 2);
+        fireworks->runAction(
+            MoveBy::create(2.0 * static_cast<double>(travelTime), {-2 * visible.width, 0}));
+    }
     for (int i = 0; i < kFireworkBursts; ++i) {
         const float bx = center.x + drawBelow(static_cast<long>(visible.width * 0.5f));
         const float by =
@@ -196,6 +214,9 @@ void Game::animateNewHiscoreNotif() {
             const double height = static_cast<double>(drawIndex(20)) * 5 + 100;
             const double duration = static_cast<double>(drawIndex(15)) * 0.05 + 0.35;
             const float finalScale = drawBelow(4) * 0.5f + 1.0f;
+            if (fireworks == nullptr) {
+                continue;
+            }
             auto* spark = Sprite::create("spark.png");
             fireworks->addChild(spark);
             spark->setPosition(bx, by);
@@ -213,6 +234,9 @@ void Game::animateNewHiscoreNotif() {
 
 void Game::popText(engine::Vec2 position, const std::string& text) {
     using namespace engine;
+    if (!effectsShown) {
+        return;
+    }
     auto* label = Label::createWithTTF(text, "eurof35.ttf", 52);
     addChild(label, 8);
     label->setPosition(position + Vec2(0, 75));

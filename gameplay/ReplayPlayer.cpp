@@ -99,6 +99,7 @@ ReplayResult ReplayPlayer::play(const Replay& replay, double limitSeconds) {
         return refused("internal", "the game scene could not be made");
     }
     const engine::RefPtr<Game> keep(game);
+    game->setEffectsShown(false);
     engine::Random::setState(replay.generatorState);
     game->startGame();
 

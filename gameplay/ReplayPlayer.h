@@ -1,8 +1,9 @@
 // ReplayPlayer: plays a recorded run again, headless and as fast as the game's own events allow:
 // a fresh Game scene on the Director, the run started at its recorded time from its recorded
 // generator state, each press applied at its time, and the world advanced from event to event in
-// between (no frames, no drawing, no sound, nothing saved but to a memory store). The result is
-// the score, level and end the game's own rules give, whatever the replay claims.
+// between (no frames, no drawing, no effect sprites, no sound, nothing saved but to a memory
+// store). The result is the score, level and end the game's own rules give, whatever the replay
+// claims.
 // A replay of another game version is refused, never scored; so is one whose run goes on past
 // the length it claims or past the given limit, one with presses after its run ended, and one
 // with more presses than a player's fingers make.
