@@ -1,9 +1,11 @@
 #include "engine/platform/DataFolderLock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace engine {
@@ -25,11 +27,21 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     if (fd_ < 0) {
         return;
     }
-    int rc = 0;
-    do {
-        rc = flock(fd_, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    held_ = rc == 0 || errno != EWOULDBLOCK;
+    // A moment's lock by some other program (a backup, a test's probe) is not a second game.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (true) {
+        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return; // no advisory locks here: nobody else can hold one either
+        }
+        if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() >= deadline) {
+            held_ = false;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 DataFolderLock::~DataFolderLock() {

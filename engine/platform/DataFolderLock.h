@@ -6,6 +6,7 @@
 // makes this a lock that is always held. Main thread only. Depends on POSIX.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +23,8 @@ public:
     bool isHeld() const { return held_; }
 
     static constexpr const char* kFileName = ".lock";
+    // How long a lock held elsewhere is waited for before the folder counts as another game's.
+    static constexpr std::chrono::milliseconds kPatience{500};
 
 private:
     int fd_ = -1;
