@@ -34,6 +34,7 @@ const char* endName(Game::RunEnd end) {
 AutoPlayer::AutoPlayer(double skill, int runs, std::uint32_t seed, ResultSink sink)
     : skill_(skill), runs_(runs), random_(seed), sink_(std::move(sink)),
       clock_(engine::Node::create()) {
+    leadRandom_.seed(seed ^ 0x5EEDu);
     if (!sink_) {
         sink_ = [](const RunResult& result) {
             std::printf("%s\n", toJson(result).c_str());
@@ -84,7 +85,7 @@ double AutoPlayer::nextLookDelay(const Game* game) const {
     const double time = now();
     const double landing = game->getHopLandingTime();
     const double next = landing != settledLanding_
-                            ? std::min(landing - kDecisionLead, time + kRunLook)
+                            ? std::min(landing - decisionLead_, time + kRunLook)
                             : landing + kAfterLanding;
     return std::max(next - time, kAfterLanding);
 }
@@ -160,7 +161,7 @@ void AutoPlayer::playRun(Game& game) {
     }
     if (!game.isGameOver()) {
         const double landing = game.getHopLandingTime();
-        if (landing != settledLanding_ && landing - time <= kDecisionLead) {
+        if (landing != settledLanding_ && landing - time <= decisionLead_) {
             settleColor(game, landing);
         }
         return;
@@ -177,6 +178,10 @@ void AutoPlayer::playRun(Game& game) {
 
 void AutoPlayer::settleColor(Game& game, double landingTime) {
     settledLanding_ = landingTime;
+    if (decisionSpread_ > 0.0) {
+        std::normal_distribution<double> lead(kDecisionLead, decisionSpread_);
+        decisionLead_ = std::clamp(lead(leadRandom_), kMinDecisionLead, kMaxDecisionLead);
+    }
     const int current = game.getPlayer()->getTag();
     const int right = colorUnderAtLanding(game, landingTime);
     const auto draw = static_cast<std::uint32_t>(random_());

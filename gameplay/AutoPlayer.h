@@ -43,6 +43,8 @@ public:
     static constexpr double kRunLook = 0.5;
     static constexpr double kAfterLanding = 0.001;
     static constexpr double kDecisionLead = 0.1;
+    static constexpr double kMinDecisionLead = 0.02;
+    static constexpr double kMaxDecisionLead = 0.3;
     // Pauses before pressing start on a fresh start screen and retry on the game-over screen.
     static constexpr double kStartDelay = 1.0;
     static constexpr double kRetryDelay = 1.0;
@@ -53,6 +55,11 @@ public:
     ~AutoPlayer();
     AutoPlayer(const AutoPlayer&) = delete;
     AutoPlayer& operator=(const AutoPlayer&) = delete;
+
+    // Human-like timing: each hop's color is settled kDecisionLead plus a normal draw of this
+    // spread (seconds, from a generator of its own) before the landing; 0, the default, settles
+    // every one exactly kDecisionLead before.
+    void setDecisionSpread(double seconds) { decisionSpread_ = seconds; }
 
     // Begins looking at the game from the Director's current game time.
     void start();
@@ -94,6 +101,9 @@ private:
     double metAt_ = 0.0;
     double overAt_ = 0.0;
     double settledLanding_ = -1.0;
+    double decisionSpread_ = 0.0;
+    double decisionLead_ = kDecisionLead;
+    std::mt19937 leadRandom_;
     // Game times of the last presses of start and retry on this Game scene.
     static constexpr double kNotPressed = -1.0e9;
     double startPressedAt_ = kNotPressed;

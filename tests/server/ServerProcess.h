@@ -43,6 +43,7 @@ public:
 
     void kill() { process_.kill(SIGKILL); }
     int port() const { return port_; }
+    pid_t pid() const { return process_.pid(); }
     std::unique_ptr<httplib::Client> client() const {
         auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
         client->set_read_timeout(30, 0);

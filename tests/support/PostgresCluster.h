@@ -23,7 +23,8 @@ public:
     // CI sets ZUNDRA_REQUIRE_POSTGRES, so a missing server fails the tests instead of skipping.
     static bool required() { return std::getenv("ZUNDRA_REQUIRE_POSTGRES") != nullptr; }
 
-    PostgresCluster() {
+    // Durable: fsync as a deployment has it (benchmarks); else off, which tests do not need.
+    explicit PostgresCluster(bool durable = false) {
         if (geteuid() == 0 && chown(folder_.path().c_str(), kNobody, kNobody) != 0) {
             throw std::runtime_error("cannot hand the cluster folder to nobody");
         }
@@ -34,7 +35,7 @@ public:
             folder_.file("initdb.log"));
         run({bin("pg_ctl"), "-D", data, "-l", log, "-w", "-t", "60", "-o",
              "-c listen_addresses= -k " + folder_.path().string() +
-                 " -c fsync=off -c max_connections=200",
+                 (durable ? "" : " -c fsync=off") + " -c max_connections=200",
              "start"},
             folder_.file("pg_ctl.log"));
         started_ = true;
