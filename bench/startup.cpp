@@ -180,11 +180,11 @@ int main(int argc, char** argv) {
             std::printf("window: skipped, no DISPLAY\n");
         } else {
             // The first frame comes long before the run is over.
-            pairs.push_back({"window 450x800",
-                             {gameExe, "--window", "450x800", "--seconds", "0.2", "--log",
-                              "--data-dir", data},
-                             {bareExe, "--window", "450x800"},
-                             "first frame"});
+            pairs.push_back(
+                {"window 450x800",
+                 {gameExe, "--window", "450x800", "--seconds", "0.2", "--log", "--data-dir", data},
+                 {bareExe, "--window", "450x800"},
+                 "first frame"});
         }
     }
     if (modes.find("headless") != std::string::npos) {
