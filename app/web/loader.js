@@ -140,6 +140,9 @@
       if (Module.calledRun && Module._zundra_frame_count() > 0) {
         window.zundraFirstFrameTime = performance.now();
         message.hidden = true;
+        // Only now: the worker's copy of the site is then answered "not modified" from what the
+        // page has just loaded, instead of downloading it a second time beside the page.
+        registerServiceWorker();
         return;
       }
       requestAnimationFrame(check);
@@ -195,7 +198,6 @@
   }
   unlockAudioOnGesture();
   offerFullscreen();
-  registerServiceWorker();
   watchFirstFrame();
 
   const script = document.createElement("script");

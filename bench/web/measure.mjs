@@ -1,6 +1,7 @@
 // The browser build's figures, each beside its baseline measured in the same run and the same
 // headless chromium (a phone viewport, 390 x 844 at device scale 3):
-//   transfer   bytes a first visit moves (gzip, as static hosts send it), and the site's raw size
+//   transfer   bytes a first visit moves (gzip, as static hosts send it) until the first frame, and
+//              once the service worker has cached the site; and the site's raw size
 //   first      page load (navigation start) to the first drawn frame: the game's site, and the
 //              bare SDL2 page built the same way; median of RUNS fresh visits
 //   frame      main-thread time of each browser frame, from emscripten's pre/post main-loop
@@ -81,19 +82,28 @@ const gameServer = await startServer(SITE);
 const bareServer = await startServer(BARE);
 const browser = await launchBrowser();
 try {
-  // Transfer size: one fresh visit, until the service worker has cached the whole site.
-  const context = await browser.newContext(PHONE);
-  const page = await context.newPage();
-  const before = gameServer.stats.bytes;
-  await page.goto(gameServer.url);
-  await page.waitForFunction(() => window.zundraFirstFrameTime !== undefined);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForTimeout(2000);
-  const transfer = gameServer.stats.bytes - before;
-  await context.close();
-  console.log(`transfer: first visit ${(transfer / 1e6).toFixed(2)} MB over the wire ` +
-              `(gzip, the service worker's copy included; site on disk ` +
-              `${(siteBytes(SITE) / 1e6).toFixed(2)} MB)`);
+  // Transfer size: a fresh visit to the first frame with no service worker, then one whose
+  // worker caches the site (it asks again for every file; a browser whose HTTP cache answers
+  // "not modified" sends no second copy, and this headless one was seen to send it).
+  const visit = async (serviceWorkers) => {
+    const context = await browser.newContext({ ...PHONE, serviceWorkers });
+    const page = await context.newPage();
+    const before = gameServer.stats.bytes;
+    await page.goto(gameServer.url);
+    await page.waitForFunction(() => window.zundraFirstFrameTime !== undefined);
+    if (serviceWorkers === "allow") {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+    }
+    await page.waitForTimeout(2000);
+    const bytes = gameServer.stats.bytes - before;
+    await context.close();
+    return bytes;
+  };
+  const played = await visit("block");
+  const installed = await visit("allow");
+  console.log(`transfer: first visit ${(played / 1e6).toFixed(2)} MB over the wire to play ` +
+              `(gzip), ${(installed / 1e6).toFixed(2)} MB with the service worker's copy; ` +
+              `site on disk ${(siteBytes(SITE) / 1e6).toFixed(2)} MB`);
 
   const game = [];
   const bare = [];

@@ -1,6 +1,7 @@
 // A small static server for the browser site, as a static host serves it: the right types
-// (application/wasm for streaming compilation), gzip when the browser accepts it, no caching
-// headers of its own (the service worker does the caching), only files below the site folder,
+// (application/wasm for streaming compilation), gzip when the browser accepts it, an ETag with
+// "no-cache" so browsers revalidate and get "not modified" for files they hold, only files below
+// the site folder,
 // on 127.0.0.1. It counts the bytes it sends, so the tests and benchmarks can tell the transfer
 // size of a visit.
 //   node tests/web/serve.mjs SITE_DIR [PORT]     (PORT 0 or none: a free port)
@@ -45,8 +46,16 @@ export async function startServer(siteDir, port = 0) {
         file = join(file, "index.html");
       }
       const type = extname(file);
+      const info = await stat(file);
+      // Revalidated on every use, answered "not modified" while the file is the same.
+      const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+      if (request.headers["if-none-match"] === etag) {
+        response.writeHead(304, { ETag: etag, "Cache-Control": "no-cache" });
+        return response.end();
+      }
       let body = await readFile(file);
-      const headers = { "Content-Type": TYPES[type] || "application/octet-stream" };
+      const headers = { "Content-Type": TYPES[type] || "application/octet-stream", ETag: etag,
+                        "Cache-Control": "no-cache" };
       if (COMPRESSED.has(type) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
         const key = file + ":" + body.length;
         if (!gzipped.has(key)) {
