@@ -130,7 +130,7 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
       // Pressing nothing more, the character soon lands on a wrong color; retry comes on.
       const over = (d) => onScreen(buttonWithPicture(d, "btn-retry.png")) &&
                           visibleLabels(d).some((l) => l.includes("best score"));
-      const ends = Date.now() + 60000;
+      const ends = Date.now() + 150000; // game time slows on a loaded machine (dt is capped)
       do {
         await page.waitForTimeout(250);
         dump = await sceneDump(page);

@@ -3,7 +3,8 @@
 // from the environment at its first call (the short periods of LowLatencyConfig, the quiet probing
 // of QuietDeviceProbe) is set on the constructing thread before the opening thread starts, and
 // restored on the thread that takes the result, so no thread writes the environment while another
-// reads it. Depends on OpenAL Soft and this folder.
+// reads it. In the browser build (web/DeviceOpening.cpp) it opens on the constructing thread.
+// Depends on OpenAL Soft and this folder.
 #pragma once
 
 #include "engine/audio/openal/AudioEngine.h"
