@@ -1,7 +1,8 @@
 # The Debian package, built by CPack from the install rules: `cpack` in a build folder (or
 # scripts/package) writes zundra_VERSION_ARCH.deb. Its Depends come from dpkg-shlibdeps, which
 # reads the libraries the program links; the Recommends are what it loads at run time without
-# linking (the GL drivers that draw the window, xdg-open for outside pages).
+# linking (the GL drivers that draw the window, xdg-open for outside pages, libcurl for an online
+# leaderboard).
 # Packing installs what is built, without building the whole tree first: the tests pack a build
 # folder while other tests run from it, and scripts/package builds what the package holds.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
@@ -23,7 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZUNDRA_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1, libegl1, libgl1-mesa-dri, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1, libegl1, libgl1-mesa-dri, xdg-utils, libcurl4")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_SOURCE_GENERATOR "")

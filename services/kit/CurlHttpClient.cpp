@@ -1,9 +1,10 @@
 #include "services/kit/CurlHttpClient.h"
 
+#include "services/kit/CurlLibrary.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
-#include <mutex>
 
 namespace kit {
 
@@ -47,18 +48,21 @@ int checkCancelled(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t
 } // namespace
 
 std::unique_ptr<HttpClient> HttpClient::create(Timeouts timeouts) {
-    return std::make_unique<CurlHttpClient>(timeouts);
+    const CurlLibrary* curl = CurlLibrary::get();
+    if (curl == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<CurlHttpClient>(*curl, timeouts);
 }
 
-CurlHttpClient::CurlHttpClient(Timeouts timeouts) : timeouts_(timeouts) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    easy_ = curl_easy_init();
+CurlHttpClient::CurlHttpClient(const CurlLibrary& curl, Timeouts timeouts)
+    : curl_(curl), timeouts_(timeouts) {
+    easy_ = curl_.easyInit();
 }
 
 CurlHttpClient::~CurlHttpClient() {
     if (easy_ != nullptr) {
-        curl_easy_cleanup(static_cast<CURL*>(easy_));
+        curl_.easyCleanup(static_cast<CURL*>(easy_));
     }
 }
 
@@ -78,37 +82,37 @@ HttpResponse CurlHttpClient::exchange(const std::string& url, const std::string*
         exchange.response.failure = easy == nullptr ? "libcurl could not start" : "cancelled";
         return exchange.response;
     }
-    curl_easy_reset(easy);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.whole.count()));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &takeBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &takeHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &checkCancelled);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_.easyReset(easy);
+    curl_.easySetopt(easy, CURLOPT_URL, url.c_str());
+    curl_.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
+    curl_.easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.whole.count()));
+    curl_.easySetopt(easy, CURLOPT_WRITEFUNCTION, &takeBody);
+    curl_.easySetopt(easy, CURLOPT_WRITEDATA, &exchange);
+    curl_.easySetopt(easy, CURLOPT_HEADERFUNCTION, &takeHeader);
+    curl_.easySetopt(easy, CURLOPT_HEADERDATA, &exchange);
+    curl_.easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &checkCancelled);
+    curl_.easySetopt(easy, CURLOPT_XFERINFODATA, &exchange);
+    curl_.easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_slist* headers = nullptr;
     if (body != nullptr) {
-        headers = curl_slist_append(headers, "Content-Type: application/json");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body->data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        headers = curl_.slistAppend(headers, "Content-Type: application/json");
+        curl_.easySetopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_.easySetopt(easy, CURLOPT_POSTFIELDS, body->data());
+        curl_.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
     }
-    const CURLcode result = curl_easy_perform(easy);
-    curl_slist_free_all(headers);
+    const CURLcode result = curl_.easyPerform(easy);
+    curl_.slistFreeAll(headers);
     if (result == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         exchange.response.status = static_cast<int>(status);
     } else {
         exchange.response.body.clear();
         exchange.response.failure =
-            exchange.tooLarge ? "the answer is too large" : curl_easy_strerror(result);
+            exchange.tooLarge ? "the answer is too large" : curl_.easyStrerror(result);
     }
     return exchange.response;
 }

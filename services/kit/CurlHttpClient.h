@@ -1,6 +1,7 @@
 // CurlHttpClient: HttpClient on libcurl's easy interface, one handle reused for every exchange
 // (so connections are kept alive between them). Signals are never used (NOSIGNAL), so it is safe
-// on a thread of its own. Native builds only. Depends on libcurl.
+// on a thread of its own. libcurl is loaded when the first client is made (CurlLibrary). Native
+// builds only. Depends on libcurl.
 #pragma once
 
 #include "services/kit/HttpClient.h"
@@ -9,9 +10,11 @@
 
 namespace kit {
 
+class CurlLibrary;
+
 class CurlHttpClient final : public HttpClient {
 public:
-    explicit CurlHttpClient(Timeouts timeouts);
+    CurlHttpClient(const CurlLibrary& curl, Timeouts timeouts);
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -23,6 +26,7 @@ public:
 private:
     HttpResponse exchange(const std::string& url, const std::string* body);
 
+    const CurlLibrary& curl_;
     Timeouts timeouts_;
     void* easy_ = nullptr; // CURL*, kept out of this header
     std::atomic<bool> cancelled_{false};
