@@ -1,7 +1,10 @@
 #include "KeyPresser.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -25,6 +28,18 @@ void pushKey(Uint32 type, int color) {
 double KeyPresser::now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+bool KeyPresser::parseArguments(int argc, char** argv, Options& options) {
+    bool bare = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bare") == 0) {
+            bare = true;
+        } else {
+            options.presses = std::max(1, std::atoi(argv[i]));
+        }
+    }
+    return bare;
 }
 
 KeyPresser::KeyPresser(Options options, std::function<int()> choose)

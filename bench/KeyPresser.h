@@ -51,6 +51,9 @@ public:
     int unseen() const { return unseen_; }
 
     static double now();
+    // The press benchmarks' arguments, `[--bare] [PRESSES]`: sets the number of presses and
+    // returns true for --bare.
+    static bool parseArguments(int argc, char** argv, Options& options);
 
 private:
     void pressLoop();

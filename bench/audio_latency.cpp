@@ -217,15 +217,8 @@ int main(int argc, char** argv) {
     mainThread = std::this_thread::get_id();
     // OpenAL Soft's own output thread, on a machine with or without a sound card.
     setenv("ALSOFT_DRIVERS", "null", 0);
-    bool bare = false;
     KeyPresser::Options presser;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--bare") == 0) {
-            bare = true;
-        } else {
-            presser.presses = std::max(1, std::atoi(argv[i]));
-        }
-    }
+    const bool bare = KeyPresser::parseArguments(argc, argv, presser);
     std::vector<Heard> heard;
     int refreshHz = 0;
     presser.afterPush = [&heard, &refreshHz](double pushed) {

@@ -21,15 +21,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "input_delay: needs a display (run it under Xvfb)\n");
         return 1;
     }
-    bool bare = false;
     KeyPresser::Options presser;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--bare") == 0) {
-            bare = true;
-        } else {
-            presser.presses = std::max(1, std::atoi(argv[i]));
-        }
-    }
+    const bool bare = KeyPresser::parseArguments(argc, argv, presser);
     std::vector<KeyPresser::Press> presses;
     int unseen = 0;
     double interval = 0.0;

@@ -309,7 +309,7 @@ private:
         director_.mainLoop(dt, false);
         const double t1 = frameClock_();
         director_.drawScene();
-        if (pacer.waitForGpu()) {
+        if (pacer.fitsToDisplay()) {
             view_->finishFrame();
         }
         const double drawn = steadySeconds();

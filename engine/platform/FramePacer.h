@@ -29,7 +29,7 @@ public:
     explicit FramePacer(double interval);
 
     // One frame: input polled at `polled`, the frame complete at `drawn` (on the GPU too while
-    // fitting to the display, see waitForGpu()), and presenting it returned at `presented`.
+    // fitting to the display), and presenting it returned at `presented`.
     void frameDone(double polled, double drawn, double presented);
     // When to poll input for the next frame; a time already past means at once.
     double nextPoll() const;
@@ -41,7 +41,6 @@ public:
 
     // True while frames are fitted to the display; the loop then waits for the GPU to finish a
     // frame before presenting it, so its whole work is timed.
-    bool waitForGpu() const { return mode_ == Mode::Display; }
     bool fitsToDisplay() const { return mode_ == Mode::Display; }
     double displayInterval() const { return displayInterval_; }
     double margin() const { return margin_; }

@@ -59,7 +59,6 @@ TEST(FramePacer, FitsFramesToADisplayThatWaitsAndStartsThemJustInTime) {
         SimulatedLoop loop(pacer, refresh, true);
         loop.run(FramePacer::kLearningFrames + 1);
         ASSERT_TRUE(pacer.fitsToDisplay());
-        EXPECT_TRUE(pacer.waitForGpu());
         EXPECT_NEAR(pacer.displayInterval(), refresh, 1e-6);
         loop.run(600); // the first wide margin shrinks to the base
 
@@ -88,7 +87,6 @@ TEST(FramePacer, WithoutAWaitingPresentFramesFollowTheClockGrid) {
     loop.run(FramePacer::kLearningFrames); // the first frame has no present before it to learn from
     const double learnt = loop.step().polled;
     EXPECT_FALSE(pacer.fitsToDisplay());
-    EXPECT_FALSE(pacer.waitForGpu());
     const double first = loop.step().polled;
     EXPECT_NEAR(first - learnt, kInterval, 1e-9) << "the grid starts from the last frame";
     loop.run(59);
