@@ -29,7 +29,9 @@ set(site_files)
 foreach(file ${page_files})
   list(APPEND site_files ${ZUNDRA_PAGE_DIR}/${file})
 endforeach()
-add_custom_command(TARGET zundra POST_BUILD
+# Assembled again whenever the program or a page file changes.
+set(site_stamp ${CMAKE_CURRENT_BINARY_DIR}/site.stamp)
+add_custom_command(OUTPUT ${site_stamp}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZUNDRA_SITE_DIR}/icons ${ZUNDRA_SITE_DIR}/licenses
   COMMAND ${CMAKE_COMMAND} -E copy ${site_files} ${ZUNDRA_SITE_DIR}/
   COMMAND ${CMAKE_COMMAND} -E copy ${assets}/web/icon-192.png ${assets}/web/icon-512.png
@@ -38,5 +40,10 @@ add_custom_command(TARGET zundra POST_BUILD
           ${assets}/fonts/arial-LICENSE.txt ${ZUNDRA_SITE_DIR}/licenses/
   COMMAND ${CMAKE_COMMAND} -DSITE=${ZUNDRA_SITE_DIR} -DTEMPLATE=${ZUNDRA_PAGE_DIR}/sw.js.in
           -P ${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${site_stamp}
+  DEPENDS zundra ${site_files} ${ZUNDRA_PAGE_DIR}/sw.js.in ${assets}/web/icon-192.png
+          ${assets}/web/icon-512.png ${assets}/eurof35-LICENSE.txt ${assets}/fonts/arial-LICENSE.txt
+          ${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake
   COMMENT "Assembling the site in ${ZUNDRA_SITE_DIR}"
   VERBATIM)
+add_custom_target(zundra_site ALL DEPENDS ${site_stamp})

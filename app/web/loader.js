@@ -1,7 +1,8 @@
 // The page's side of Zundra in the browser: checks that the browser can run the game, turns the
 // address's query into the game's command line, keeps the data folder in IndexedDB, unlocks
-// sound on the first gesture, offers full screen, registers the service worker that makes the
-// site work offline, and then loads the game (zundra.js, zundra.wasm, zundra.data).
+// sound on the first gesture, offers full screen, loads the game (zundra.wasm, zundra.data and
+// zundra.js, all three fetched at once) and, once it has drawn, registers the service worker that
+// makes the site work offline, handing it what this first visit has already downloaded.
 //
 // Query options (the native command line's, for demos and tests), for example
 //   ?seed=3&autoplay=0.97&runs=20&headless
@@ -15,21 +16,25 @@
   const DATA_DIR = "/home/web_user/.local/share/zundra";
   const QUERY_OPTIONS = ["seed", "autoplay", "runs", "headless", "fixed-dt", "jitter", "seconds",
                          "videos", "log"];
+  // Where a first visit leaves its downloads for the service worker (sw.js.in reads them).
+  const HANDED_OVER = "zundra-first-visit";
+  const NO_WEBGL = "Zundra needs WebGL, which this browser has turned off or does not offer. " +
+                   "Please turn on hardware acceleration or open it in a current browser.";
 
   const message = document.getElementById("message");
   const canvas = document.getElementById("canvas");
+  let stopped = false;
 
   function show(text) {
     message.hidden = false;
     message.firstElementChild.textContent = text;
   }
 
-  function webglAvailable() {
-    try {
-      const probe = document.createElement("canvas");
-      return !!(probe.getContext("webgl") || probe.getContext("experimental-webgl"));
-    } catch (e) {
-      return false;
+  // Nothing more is started once the page has said why the game cannot go on.
+  function stop(text) {
+    if (!stopped) {
+      stopped = true;
+      show(text);
     }
   }
 
@@ -71,6 +76,7 @@
     });
   }
 
+  // Run as soon as zundra.js has run, so that IndexedDB is read while the program compiles.
   function mountData() {
     const FS = Module.FS;
     let path = "";
@@ -125,13 +131,48 @@
     });
   }
 
+  // A first visit (no service worker answers for the page yet) keeps a copy of each file it
+  // downloads where the worker's install looks first, so the site crosses the network once.
+  // The worker checks every copy against its own build before it keeps it.
+  const handedOver = [];
+  const firstVisit = window.isSecureContext && "caches" in window && "serviceWorker" in navigator &&
+                     !navigator.serviceWorker.controller;
+  function download(file) {
+    return fetch(file).then((response) => {
+      if (!response.ok) {
+        throw new Error(file + ": " + response.status);
+      }
+      if (firstVisit) {
+        const copy = response.clone();
+        handedOver.push(caches.open(HANDED_OVER).then((cache) => cache.put(file, copy))
+          .catch(() => {}));
+      }
+      return response;
+    });
+  }
+
+  // Compiled while it downloads, where the server names its type as WebAssembly's.
+  function compile(response) {
+    const type = response.headers.get("Content-Type") || "";
+    if (WebAssembly.compileStreaming && type.startsWith("application/wasm")) {
+      return WebAssembly.compileStreaming(response);
+    }
+    return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+  }
+
   function registerServiceWorker() {
     if (!("serviceWorker" in navigator) || !window.isSecureContext) {
       return;
     }
-    navigator.serviceWorker.register("sw.js").catch((error) => {
-      console.warn("zundra: no offline copy (" + error.message + ")");
-    });
+    Promise.all(handedOver).then(() => navigator.serviceWorker.register("sw.js"))
+      .then((registration) => {
+        // A visit answered by the worker asks the site for a new build (the worker's own
+        // install caches it, and the next visit plays it); a first visit has just fetched it.
+        if (!firstVisit) {
+          registration.update().catch(() => {});
+        }
+      })
+      .catch((error) => console.warn("zundra: no offline copy (" + error.message + ")"));
   }
 
   // The loading note goes with the first drawn frame.
@@ -140,12 +181,13 @@
       if (Module.calledRun && Module._zundra_frame_count() > 0) {
         window.zundraFirstFrameTime = performance.now();
         message.hidden = true;
-        // Only now: the worker's copy of the site is then answered "not modified" from what the
-        // page has just loaded, instead of downloading it a second time beside the page.
+        // Only now: the worker's work stays out of the way of the game's start.
         registerServiceWorker();
         return;
       }
-      requestAnimationFrame(check);
+      if (!stopped) {
+        requestAnimationFrame(check);
+      }
     };
     requestAnimationFrame(check);
   }
@@ -159,31 +201,51 @@
          "Please open it in a current browser.");
     return;
   }
-  if (!webglAvailable()) {
-    show("Zundra needs WebGL, which this browser has turned off or does not offer. " +
-         "Please turn on hardware acceleration or open it in a current browser.");
+  // A browser with WebGL turned off refuses the game's context when the game asks for it.
+  if (typeof WebGLRenderingContext === "undefined") {
+    show(NO_WEBGL);
     return;
   }
+  canvas.addEventListener("webglcontextcreationerror", () => stop(NO_WEBGL));
 
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   canvas.addEventListener("webglcontextlost", (event) => {
     event.preventDefault();
-    show("The graphics context was lost. Reload the page to play on.");
+    stop("The graphics context was lost. Reload the page to play on.");
   });
 
+  const failedToLoad = () => stop("Zundra could not be loaded. Check the connection and reload.");
+  const program = download("zundra.wasm").then(compile);
+  const assets = download("zundra.data").then((response) => response.arrayBuffer());
+  const runtime = download("zundra.js").then((response) => response.text());
+  program.catch(failedToLoad);
+
+  let packedAssets = null;
   window.Module = {
     canvas: canvas,
     arguments: commandLine(),
     // Standard output carries the game's own lines (the autoplay runs' JSON), one per call.
     print: (text) => console.log(text),
     printErr: (text) => (errorLine(text) ? console.error(text) : console.info(text)),
-    preRun: [mountData],
+    // zundra.js runs once the packed assets are in, so its package code takes them from here.
+    getPreloadedPackage: () => {
+      const bytes = packedAssets;
+      packedAssets = null;
+      return bytes;
+    },
+    instantiateWasm: (imports, receive) => {
+      program.then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => receive(instance, module)))
+        .catch((error) => stop("Zundra stopped: " + error.message + ". Reload the page to play again."));
+      return {};
+    },
+    preInit: [mountData],
     persistData: persistData,
     onGameExit: (status) => {
       window.zundraExitStatus = status;
       persistData();
     },
-    onAbort: (what) => show("Zundra stopped: " + what + ". Reload the page to play again."),
+    onAbort: (what) => stop("Zundra stopped: " + what + ". Reload the page to play again."),
   };
 
   document.addEventListener("visibilitychange", () => {
@@ -200,8 +262,11 @@
   offerFullscreen();
   watchFirstFrame();
 
-  const script = document.createElement("script");
-  script.src = "zundra.js";
-  script.onerror = () => show("Zundra could not be loaded. Check the connection and reload.");
-  document.body.appendChild(script);
+  Promise.all([assets, runtime]).then(([bytes, code]) => {
+    packedAssets = bytes;
+    const script = document.createElement("script");
+    script.src = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
+    script.onload = () => URL.revokeObjectURL(script.src);
+    document.body.appendChild(script);
+  }, failedToLoad);
 })();

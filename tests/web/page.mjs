@@ -51,6 +51,15 @@ export function characterColor(dump) {
   return player.children.find((c) => c.name === "skin").color;
 }
 
+// The platforms the character has still to pass (the landed one fades out), nearest first.
+export function platformsAhead(dump) {
+  const [player] = findNodes(dump, (n) => n.name === "player");
+  const x = player.position[0];
+  return findNodes(dump, (n) => n.file === "platform.png" && n.visible && n.opacity > 0)
+    .filter((platform) => platform.bbox[0] + platform.bbox[2] > x)
+    .sort((a, b) => a.bbox[0] - b.bbox[0]);
+}
+
 // The four color buttons, left to right and top to bottom as on screen.
 export function colorButtons(dump) {
   return findNodes(dump, (n) => n.kind === "eMenuItemImage" && n.file === "btn-main.png");

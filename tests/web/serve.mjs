@@ -1,9 +1,12 @@
 // A small static server for the browser site, as a static host serves it: the right types
-// (application/wasm for streaming compilation), gzip when the browser accepts it, an ETag with
-// "no-cache" so browsers revalidate and get "not modified" for files they hold, only files below
-// the site folder,
-// on 127.0.0.1. It counts the bytes it sends, so the tests and benchmarks can tell the transfer
-// size of a visit.
+// (application/wasm for streaming compilation), gzip when the browser accepts it, only files
+// below the site folder, on 127.0.0.1. Its caching headers are those of one kind of host:
+//   "revalidate" (the default)  an ETag with "no-cache": browsers ask again and get "not modified"
+//   "fresh"                     an ETag with max-age=3600: browsers reuse a file for an hour
+//   "none"                      neither: nothing a browser could revalidate
+//   "no-store"                  "no-store": nothing a browser may keep at all
+// It counts the bytes it sends and how often it sent each file whole, so the tests and
+// benchmarks can tell the transfer of a visit.
 //   node tests/web/serve.mjs SITE_DIR [PORT]     (PORT 0 or none: a free port)
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
@@ -25,10 +28,20 @@ const TYPES = {
 const COMPRESSED = new Set([".html", ".js", ".mjs", ".wasm", ".data", ".webmanifest", ".json",
                             ".txt"]);
 
-export async function startServer(siteDir, port = 0) {
+const CACHING = {
+  revalidate: { etag: true, "Cache-Control": "no-cache" },
+  fresh: { etag: true, "Cache-Control": "max-age=3600" },
+  none: { etag: false },
+  "no-store": { etag: false, "Cache-Control": "no-store" },
+};
+
+export async function startServer(siteDir, { port = 0, caching = "revalidate" } = {}) {
   const root = resolve(siteDir);
+  const policy = CACHING[caching];
+  const cacheHeaders = policy["Cache-Control"] ? { "Cache-Control": policy["Cache-Control"] } : {};
   const gzipped = new Map();
-  const stats = { bytes: 0, requests: 0 };
+  // sent: path -> how many times its whole content went out
+  const stats = { bytes: 0, requests: 0, sent: new Map() };
   const server = createServer(async (request, response) => {
     stats.requests += 1;
     const send = (status, body, headers = {}) => {
@@ -47,17 +60,18 @@ export async function startServer(siteDir, port = 0) {
       }
       const type = extname(file);
       const info = await stat(file);
-      // Revalidated on every use, answered "not modified" while the file is the same.
-      const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
-      if (request.headers["if-none-match"] === etag) {
-        response.writeHead(304, { ETag: etag, "Cache-Control": "no-cache" });
-        return response.end();
+      const headers = { "Content-Type": TYPES[type] || "application/octet-stream", ...cacheHeaders };
+      if (policy.etag) {
+        // Answered "not modified" while the file is the same.
+        headers.ETag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+        if (request.headers["if-none-match"] === headers.ETag) {
+          response.writeHead(304, { ETag: headers.ETag, ...cacheHeaders });
+          return response.end();
+        }
       }
       let body = await readFile(file);
-      const headers = { "Content-Type": TYPES[type] || "application/octet-stream", ETag: etag,
-                        "Cache-Control": "no-cache" };
       if (COMPRESSED.has(type) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
-        const key = file + ":" + body.length;
+        const key = `${file}:${info.size}:${info.mtimeMs}`; // a changed file is compressed anew
         if (!gzipped.has(key)) {
           gzipped.set(key, gzipSync(body, { level: 9 }));
         }
@@ -65,6 +79,8 @@ export async function startServer(siteDir, port = 0) {
         headers["Content-Encoding"] = "gzip";
         headers["Vary"] = "Accept-Encoding";
       }
+      const name = file.slice(root.length + 1);
+      stats.sent.set(name, (stats.sent.get(name) || 0) + 1);
       send(200, body, headers);
     } catch (error) {
       send(404, Buffer.from("not found"));
@@ -90,6 +106,6 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
     console.error("usage: node tests/web/serve.mjs SITE_DIR [PORT]");
     process.exit(2);
   }
-  const server = await startServer(siteDir, Number(port || 0));
+  const server = await startServer(siteDir, { port: Number(port || 0) });
   console.log(`Zundra is served at ${server.url} (Ctrl+C stops)`);
 }

@@ -5,15 +5,15 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { PHONE, launchBrowser } from "./browser.mjs";
 import {
   DATA_DIR, buttonWithPicture, centerOf, characterColor, colorButtons, designArea,
-  differentBlocks, onScreen, readJsonLines, sceneDump, tap, tempFolder, visibleLabels,
-  waitForGame, waitForGameTime,
+  differentBlocks, gameTime, onScreen, platformsAhead, readJsonLines, sceneDump, tap, tempFolder,
+  visibleLabels, waitForGame, waitForGameTime,
 } from "./page.mjs";
 import { startServer } from "./serve.mjs";
 
@@ -127,14 +127,21 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
         dump = await sceneDump(page);
         assert.deepEqual(characterColor(dump), button.color);
       }
-      // Pressing nothing more, the character soon lands on a wrong color; retry comes on.
+      // From here on the character wears a color that neither of the next two platforms has,
+      // so its first landing ends the run: retry and the best score come on a few seconds of
+      // game time later, however slowly a loaded machine runs the page.
       const over = (d) => onScreen(buttonWithPicture(d, "btn-retry.png")) &&
                           visibleLabels(d).some((l) => l.includes("best score"));
-      const ends = Date.now() + 150000; // game time slows on a loaded machine (dt is capped)
-      do {
-        await page.waitForTimeout(250);
+      const endBy = (await gameTime(page)) + 15;
+      const guard = Date.now() + 120000; // only against a game that stopped altogether
+      while (!over(dump) && (await gameTime(page)) < endBy && Date.now() < guard) {
+        const ahead = platformsAhead(dump).slice(0, 2).map((platform) => platform.color);
+        if (ahead.some((color) => sameColor(color, characterColor(dump)))) {
+          await tap(page, colorButtons(dump).find((b) => !ahead.some((c) => sameColor(c, b.color))));
+        }
+        await page.waitForTimeout(100);
         dump = await sceneDump(page);
-      } while (!over(dump) && Date.now() < ends);
+      }
       assert.ok(over(dump), "the run is over: retry and the best score are shown");
       assert.ok(onScreen(buttonWithPicture(dump, "btn-retry.png")), "retry is offered");
       assert.deepEqual(log.errors, []);
@@ -251,24 +258,86 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
     }
   });
 
-  test("with the network gone after the first visit, the page still starts and plays", async () => {
-    const offline = await startServer(SITE);
+  test("a first visit downloads each file once; with the network gone, the page still starts and plays", async () => {
+    // Hosts whose headers let the browser revalidate nothing, or keep nothing: a file the
+    // service worker asked the network for again would show as sent twice. With nothing kept,
+    // only the page's own handing over spares the big files a second trip; the page itself and
+    // the small files it loads go twice there.
+    const hosts = [
+      { caching: "none", once: null },
+      { caching: "no-store", once: ["zundra.wasm", "zundra.data", "zundra.js"] },
+    ];
+    for (const { caching, once } of hosts) {
+      const host = await startServer(SITE, { caching });
+      const context = await browser.newContext(PHONE);
+      try {
+        const page = await context.newPage();
+        await page.goto(host.url);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await waitForGameTime(page, 1);
+        for (const file of ["zundra.wasm", "zundra.data", "zundra.js", "index.html"]) {
+          assert.ok(host.stats.sent.get(file) >= 1, `${file} was sent`);
+        }
+        const twice = [...host.stats.sent].filter(([file, times]) =>
+          times > 1 && (once === null || once.includes(file)));
+        assert.deepEqual(twice, [], `with caching "${caching}", nothing was sent twice`);
+        if (caching !== "none") {
+          continue;
+        }
+        await host.close();
+        await page.reload();
+        await waitForGameTime(page, 2);
+        const dump = await sceneDump(page);
+        await tap(page, buttonWithPicture(dump, "btn-start.png"));
+        await page.waitForTimeout(1200);
+        assert.ok(!onScreen(buttonWithPicture(await sceneDump(page), "btn-start.png")),
+                  "the run has begun without a network");
+      } finally {
+        await context.close();
+        await host.close();
+      }
+    }
+  });
+
+  test("a new build of the site replaces the cached one", async () => {
+    // A copy of the site on a host whose files browsers reuse for an hour, so that the HTTP
+    // cache still offers the old build's files when the new service worker asks for them.
+    const folder = tempFolder();
+    const site = join(folder.dir, "site");
+    cpSync(SITE, site, { recursive: true });
+    const host = await startServer(site, { caching: "fresh" });
     const context = await browser.newContext(PHONE);
+    const description = () => page.evaluate(
+      () => document.querySelector('meta[name="description"]').content);
+    let page;
     try {
-      const page = await context.newPage();
-      await page.goto(offline.url);
+      page = await context.newPage();
+      await page.goto(host.url);
       await page.evaluate(() => navigator.serviceWorker.ready);
       await waitForGameTime(page, 1);
-      await offline.close();
+      const index = join(site, "index.html");
+      writeFileSync(index, readFileSync(index, "utf8").replace(
+        /(<meta name="description" content=")[^"]*/, "$1the new build"));
+      execFileSync("cmake", [`-DSITE=${site}`, `-DTEMPLATE=${join(root, "app/web/sw.js.in")}`,
+                             "-P", join(root, "cmake/WriteServiceWorker.cmake")]);
+      const build = readFileSync(join(site, "sw.js"), "utf8").match(/"(zundra-[0-9a-f]+)"/)[1];
+      // The old worker still answers this visit; the browser finds the new one meanwhile.
       await page.reload();
-      await waitForGameTime(page, 2);
-      const dump = await sceneDump(page);
-      await tap(page, buttonWithPicture(dump, "btn-start.png"));
-      await page.waitForTimeout(1200);
-      assert.ok(!onScreen(buttonWithPicture(await sceneDump(page), "btn-start.png")),
-                "the run has begun without a network");
+      assert.notEqual(await description(), "the new build");
+      const cached = () => page.evaluate(
+        async () => (await caches.keys()).filter((n) => n.startsWith("zundra-")).join(" "));
+      const ends = Date.now() + 30000;
+      while ((await cached()) !== build && Date.now() < ends) {
+        await page.waitForTimeout(200);
+      }
+      assert.equal(await cached(), build, "the new build's cache, and only it");
+      await page.reload();
+      assert.equal(await description(), "the new build");
+      await waitForGameTime(page, 1);
     } finally {
       await context.close();
+      await host.close();
+      folder.remove();
     }
   });
 });
@@ -315,6 +384,20 @@ describe("the same game as natively", () => {
 });
 
 describe("the site", () => {
+  test("says so in the page when the browser has WebGL turned off", async () => {
+    const noWebgl = await launchBrowser(["--disable-webgl"]);
+    try {
+      const page = await noWebgl.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction(() => {
+        const message = document.getElementById("message");
+        return !message.hidden && message.textContent.includes("Zundra needs WebGL");
+      }, null, { timeout: 30000 });
+    } finally {
+      await noWebgl.close();
+    }
+  });
+
   test("is installable: a valid manifest with its icons, and a service worker", async () => {
     const manifest = JSON.parse(readFileSync(join(SITE, "manifest.webmanifest"), "utf8"));
     assert.equal(manifest.name, "Zundra");
