@@ -14,6 +14,10 @@ target_link_options(zundra PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
+  # The online leaderboard's requests (BrowserLeaderboard), without fetch's own IndexedDB cache:
+  # IndexedDB holds the saves, and a start must never wait on a second database.
+  -sFETCH=1
+  -sFETCH_SUPPORT_INDEXEDDB=0
   -lidbfs.js
   # The page's handles on the game (engine/platform/web); named, so the linker keeps them.
   "-sEXPORTED_FUNCTIONS=['_main','_zundra_frame_count','_zundra_write_scene_dump','_zundra_game_time']"

@@ -92,6 +92,9 @@ LeaderboardServer::LeaderboardServer(const ServerOptions& options,
     http_->Get("/v1/health", [](const httplib::Request&, httplib::Response& response) {
         send(response, 200, {{"ok", true}, {"version", ReplayPlayer::gameVersion()}});
     });
+    if (!options_.allowOrigin.empty()) {
+        allowBrowserPages();
+    }
     // Whatever httplib refuses by itself (too large, no such path) still answers in JSON.
     http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (!response.body.empty()) {
@@ -113,6 +116,25 @@ LeaderboardServer::LeaderboardServer(const ServerOptions& options,
 }
 
 LeaderboardServer::~LeaderboardServer() = default;
+
+// The browser game served from another origin: its requests are answered with that origin
+// allowed, and the browser's preflight of a JSON POST is answered at once.
+void LeaderboardServer::allowBrowserPages() {
+    const std::string origin = options_.allowOrigin;
+    http_->Options(R"(/v1/.*)", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 204;
+        response.set_header("Access-Control-Allow-Methods", "GET, POST");
+        response.set_header("Access-Control-Allow-Headers", "Content-Type");
+        response.set_header("Access-Control-Max-Age", "600");
+    });
+    http_->set_post_routing_handler(
+        [origin](const httplib::Request& request, httplib::Response& response) {
+            if (request.get_header_value("Origin") == origin) {
+                response.set_header("Access-Control-Allow-Origin", origin);
+            }
+            response.set_header("Vary", "Origin");
+        });
+}
 
 int LeaderboardServer::bind() {
     if (options_.port == 0) {

@@ -8,7 +8,8 @@
 // is never read. Every refusal is one JSON object {"error": {"code", "message"}} with a 4xx or 5xx
 // status: malformed requests 400, too large 413, replays the game refuses 422, too many requests
 // 429 (with Retry-After), a busy judge or an unreachable store 503. Player ids go into URLs never
-// and into logs only as hashes. HTTP by cpp-httplib, JSON by nlohmann-json. Thread-safe.
+// and into logs only as hashes. With --allow-origin, pages of that one origin may call the API
+// (CORS). HTTP by cpp-httplib, JSON by nlohmann-json. Thread-safe.
 #pragma once
 
 #include "server/RateLimiter.h"
@@ -46,6 +47,7 @@ private:
     void top(const httplib::Request& request, httplib::Response& response);
     void me(const httplib::Request& request, httplib::Response& response);
     bool allowQuery(const httplib::Request& request, httplib::Response& response);
+    void allowBrowserPages();
 
     ServerOptions options_;
     std::unique_ptr<ScoreStore> store_;

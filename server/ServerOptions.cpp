@@ -1,5 +1,7 @@
 #include "server/ServerOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -14,6 +16,22 @@ bool readNumber(const std::string& text, double low, double high, double& out) {
     }
     out = value;
     return true;
+}
+
+// "http://" or "https://", then a host and maybe a port: letters, digits, '.', '-', ':', '[', ']'.
+// Nothing else, so the value can go into a header as it is.
+bool isOrigin(const std::string& text) {
+    const std::size_t scheme = text.find("://");
+    if (scheme == std::string::npos) {
+        return false;
+    }
+    const std::string name = text.substr(0, scheme);
+    const std::string host = text.substr(scheme + 3);
+    return (name == "http" || name == "https") && !host.empty() &&
+           std::all_of(host.begin(), host.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
+                      c == ':' || c == '[' || c == ']';
+           });
 }
 
 } // namespace
@@ -51,6 +69,12 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             }
             options.host = value.substr(0, colon);
             options.port = static_cast<int>(port);
+        } else if (name == "--allow-origin") {
+            if (!isOrigin(value)) {
+                error = "--allow-origin takes an origin such as https://zundra.example:8443";
+                return std::nullopt;
+            }
+            options.allowOrigin = value;
         } else if (name == "--store") {
             options.store = value;
         } else if (name == "--assets") {

@@ -1,8 +1,9 @@
 // The page's side of Zundra in the browser: checks that the browser can run the game, turns the
 // address's query into the game's command line, keeps the data folder in IndexedDB, unlocks
-// sound on the first gesture, offers full screen, loads the game (zundra.wasm, zundra.data and
-// zundra.js, all three fetched at once) and, once it has drawn, registers the service worker that
-// makes the site work offline, handing it what this first visit has already downloaded.
+// sound on the first gesture, offers full screen, hands the game the online leaderboard the site
+// names, loads the game (zundra.wasm, zundra.data and zundra.js, all three fetched at once) and,
+// once it has drawn, registers the service worker that makes the site work offline, handing it
+// what this first visit has already downloaded.
 //
 // Query options (the native command line's, for demos and tests), for example
 //   ?seed=3&autoplay=0.97&runs=20&headless
@@ -96,8 +97,22 @@
         console.warn("zundra: the browser's storage cannot be read (" + (error.message || error) +
                      "); the game starts from its defaults and keeps nothing");
       }
+      writeKitConfiguration();
       Module.removeRunDependency("saves");
     });
+  }
+
+  // The site's own <meta name="zundra-leaderboard" content="https://board.example"> names the
+  // leaderboard server, written where the game reads its kit configuration. Only the site names
+  // it (never the address's query): the game sends the player's id there.
+  function writeKitConfiguration() {
+    const meta = document.querySelector('meta[name="zundra-leaderboard"]');
+    const server = meta ? meta.content.trim() : "";
+    if (/^https?:\/\/[A-Za-z0-9.\-:\[\]]+$/.test(server)) {
+      Module.FS.writeFile(DATA_DIR + "/kit.conf", "leaderboard.server = " + server + "\n");
+    } else if (server) {
+      console.warn("zundra: the page's leaderboard address is not an http or https origin");
+    }
   }
 
   // Browsers start sound only inside a gesture; touchstart is not one, touchend and keys are.

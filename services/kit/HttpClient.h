@@ -1,8 +1,8 @@
 // HttpClient: one blocking HTTP exchange at a time, for the kit's own thread (never the frame
 // thread). Only http and https addresses are followed, no redirects, and an answer larger than
 // kMaxAnswerBytes is cut off as a failure. cancel() may come from any thread: the exchange in
-// progress ends at once without an answer, and so does every later one. create() gives the
-// platform's client (libcurl natively), or null where the platform has none.
+// progress ends at once without an answer, and so does every later one. create() gives libcurl's
+// (native builds; the browser's fetch is asynchronous and lives in BrowserLeaderboard).
 #pragma once
 
 #include <chrono>

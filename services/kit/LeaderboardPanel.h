@@ -4,8 +4,8 @@
 // server was set but could not be reached. Pure; any thread. Depends on the kit's board types.
 #pragma once
 
+#include "services/kit/LeaderboardProtocol.h"
 #include "services/kit/OfflineRecords.h"
-#include "services/kit/OnlineLeaderboard.h"
 
 #include <string>
 #include <vector>

@@ -47,12 +47,7 @@ void OfflineKit::startOnlineLeaderboard() {
     while (server->ends_with('/')) {
         server->pop_back();
     }
-    std::unique_ptr<HttpClient> http = HttpClient::create({});
-    if (!http) {
-        engine::Log::info("kit", "no HTTP client on this platform; the leaderboard stays offline");
-        return;
-    }
-    OnlineLeaderboard::Settings online = settings_.online;
+    LeaderboardClient::Settings online = settings_.online;
     online.server = *server;
     if (std::optional<std::string> name = config_.value("leaderboard", "name")) {
         if (const std::string problem = DisplayName::refusal(*name); !problem.empty()) {
@@ -62,7 +57,10 @@ void OfflineKit::startOnlineLeaderboard() {
             online.playerName = *name;
         }
     }
-    online_ = std::make_unique<OnlineLeaderboard>(std::move(online), std::move(http));
+    online_ = LeaderboardClient::create(std::move(online));
+    if (!online_) {
+        engine::Log::info("kit", "no HTTP client on this platform; the leaderboard stays offline");
+    }
 }
 
 OfflineKit::~OfflineKit() {

@@ -8,7 +8,7 @@
 // network's order, closed early only its close event. Which networks have a video ready comes
 // from the settings (--videos). With a leaderboard server in kit.conf ("leaderboard.server =
 // http://host:port", and the name shown there as "leaderboard.name"), every submitted score's run
-// also goes to that server (OnlineLeaderboard) and the panel shows the online board when the
+// also goes to that server (LeaderboardClient) and the panel shows the online board when the
 // server answers, the offline one otherwise; without one, nothing goes to the network. Every event
 // is delivered on the kit's own thread, as a real SDK would, while the frame thread waits for it.
 // Requests: frame thread only. Depends on Kit, KitConfig, KitOverlay, OfflineRecords,
@@ -21,8 +21,8 @@
 #include "services/kit/Kit.h"
 #include "services/kit/KitConfig.h"
 #include "services/kit/KitOverlay.h"
+#include "services/kit/LeaderboardClient.h"
 #include "services/kit/OfflineRecords.h"
-#include "services/kit/OnlineLeaderboard.h"
 
 #include <filesystem>
 #include <memory>
@@ -44,7 +44,7 @@ public:
         // The kit configuration; a missing file is an empty one.
         std::filesystem::path configFile;
         // How the online leaderboard waits and retries (tests shorten them).
-        OnlineLeaderboard::Settings online;
+        LeaderboardClient::Settings online;
     };
 
     static constexpr int kSignedIn = 1;
@@ -59,7 +59,7 @@ public:
     void waitForEvents() { events_.waitIdle(); }
     OfflineRecords& records() { return records_; }
     // Null without a leaderboard server.
-    OnlineLeaderboard* onlineLeaderboard() { return online_.get(); }
+    LeaderboardClient* onlineLeaderboard() { return online_.get(); }
 
 protected:
     void doFlurryLogEvent(const std::string& event, const EventParameters& parameters) override;
@@ -97,7 +97,7 @@ private:
     OfflineRecords records_;
     std::set<std::string> cachedPlacements_;
     engine::RefPtr<KitOverlay> overlay_;
-    std::unique_ptr<OnlineLeaderboard> online_;
+    std::unique_ptr<LeaderboardClient> online_;
     // Lets a call posted back to the frame thread know the kit still exists.
     std::shared_ptr<const OfflineKit*> self_;
     // Last: destroyed first, so no event runs on a half-destroyed kit.

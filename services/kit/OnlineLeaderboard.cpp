@@ -1,75 +1,13 @@
 #include "services/kit/OnlineLeaderboard.h"
 
-#include "engine/base/Base64.h"
-#include "engine/base/JsonWriter.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace kit {
 
-namespace {
-
-using nlohmann::json;
-
-json parsed(const HttpResponse& response) {
-    return json::parse(response.body, nullptr, false);
-}
-
-std::optional<OnlineEntry> entryIn(const json& entry) {
-    if (!entry.is_object()) {
-        return std::nullopt;
-    }
-    const auto rank = entry.find("rank");
-    const auto name = entry.find("name");
-    const auto score = entry.find("score");
-    if (rank == entry.end() || !rank->is_number_integer() || name == entry.end() ||
-        !name->is_string() || score == entry.end() || !score->is_number_integer()) {
-        return std::nullopt;
-    }
-    OnlineEntry out;
-    out.rank = rank->get<std::int64_t>();
-    out.name = name->get<std::string>();
-    out.score = score->get<int>();
-    const auto you = entry.find("you");
-    out.you = you != entry.end() && you->is_boolean() && you->get<bool>();
-    return out;
-}
-
-// The server's own refusal: {"error": {"code": ..., "message": ...}}; empty when it is not one.
-std::string refusalIn(const HttpResponse& response) {
-    const json body = parsed(response);
-    if (!body.is_object() || !body.contains("error") || !body["error"].is_object()) {
-        return {};
-    }
-    const json& error = body["error"];
-    const std::string code = error.value("code", "");
-    const std::string message = error.value("message", "");
-    return code.empty() ? std::string() : code + ": " + message;
-}
-
-// "Player-" and four hex digits of a hash of the id: a name that tells players apart on the
-// board and gives away too little of the id to matter.
-std::string nameFor(const std::string& playerId) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : playerId) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string name = "Player-";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        name.push_back(kDigits[(hash >> shift) & 15u]);
-    }
-    return name;
-}
-
-std::string reasonOf(const HttpResponse& response) {
-    return response.answered() ? "status " + std::to_string(response.status) : response.failure;
-}
-
-} // namespace
+using Protocol = LeaderboardProtocol;
 
 OnlineLeaderboard::OnlineLeaderboard(Settings settings, std::unique_ptr<HttpClient> http)
     : settings_(std::move(settings)), http_(std::move(http)),
@@ -97,14 +35,9 @@ OnlineLeaderboard::~OnlineLeaderboard() {
 }
 
 void OnlineLeaderboard::submit(const std::string& playerId, const std::string& replay) {
-    engine::JsonWriter body;
-    body.beginObject();
-    body.field("player", playerId);
-    body.field("name", settings_.playerName.empty() ? nameFor(playerId) : settings_.playerName);
-    body.field("replay", engine::Base64::encode(replay));
-    body.endObject();
     std::vector<std::uint64_t> pushedOut;
-    const SubmissionOutbox::Entry entry = outbox_.add(body.str(), pushedOut);
+    const SubmissionOutbox::Entry entry =
+        outbox_.add(Protocol::runRequest(playerId, settings_.playerName, replay), pushedOut);
     if (entry.serial == 0) {
         engine::Log::info("kit", "a run too long for the online leaderboard is not sent");
         return;
@@ -149,53 +82,34 @@ void OnlineLeaderboard::run() {
 void OnlineLeaderboard::send(std::unique_lock<std::mutex>& lock) {
     const Job job = jobs_.front();
     lock.unlock();
-    const HttpResponse response = http_->postJson(settings_.server + "/v1/runs", job.body);
-    const Verdict verdict = judge(response);
+    const HttpResponse response = http_->postJson(settings_.server + Protocol::kRunsPath, job.body);
+    const Protocol::Verdict verdict = Protocol::verdictOn(response);
     lock.lock();
-    if (verdict == Verdict::TryAgain) {
+    if (verdict == Protocol::Verdict::TryAgain) {
         retryLater(response);
         return;
     }
     failures_ = 0;
     std::erase_if(jobs_, [&job](const Job& waiting) { return waiting.serial == job.serial; });
-    if (verdict == Verdict::Taken) {
-        const json answer = parsed(response);
-        const bool scored =
-            answer.is_object() && answer.contains("score") && answer["score"].is_number_integer();
+    if (verdict == Protocol::Verdict::Taken) {
+        const std::optional<int> score = Protocol::scoreIn(response);
         engine::Log::info("kit", "the online leaderboard took a run" +
-                                     (scored ? ": score " + answer["score"].dump() : ""));
+                                     (score ? ": score " + std::to_string(*score) : ""));
     } else {
-        engine::Log::info("kit", "the online leaderboard refused a run (" + refusalIn(response) +
-                                     "); it is dropped");
+        engine::Log::info("kit", "the online leaderboard refused a run (" +
+                                     Protocol::refusalIn(response) + "); it is dropped");
     }
     toFrameThread([this, serial = job.serial] { outbox_.remove(serial); });
 }
 
-OnlineLeaderboard::Verdict OnlineLeaderboard::judge(const HttpResponse& response) const {
-    const int status = response.status;
-    if (status >= 200 && status < 300) {
-        return Verdict::Taken;
-    }
-    // Only the leaderboard's own refusal is final: a proxy's or a stranger's page is not the
-    // server's word on the run.
-    if (status >= 400 && status < 500 && status != 408 && status != 429 &&
-        !refusalIn(response).empty()) {
-        return Verdict::Refused;
-    }
-    return Verdict::TryAgain;
-}
-
 void OnlineLeaderboard::retryLater(const HttpResponse& response) {
     ++failures_;
-    const int doublings = std::min(failures_ - 1, 30);
-    const double firstMs = static_cast<double>(settings_.firstRetry.count());
-    const double maxMs = static_cast<double>(settings_.maxRetry.count());
-    double delayMs = std::min(firstMs * static_cast<double>(1ull << doublings), maxMs);
-    delayMs = std::max(delayMs, std::min(response.retryAfterSeconds * 1000.0, maxMs));
-    nextAttempt_ = Clock::now() + std::chrono::milliseconds(static_cast<std::int64_t>(delayMs));
+    nextAttempt_ = Clock::now() + Protocol::backOff(failures_, settings_.firstRetry,
+                                                    settings_.maxRetry, response.retryAfterSeconds);
     if (failures_ == 1) {
         engine::Log::info("kit", "the online leaderboard did not take a run (" +
-                                     reasonOf(response) + "); " + std::to_string(jobs_.size()) +
+                                     Protocol::reasonOf(response) + "); " +
+                                     std::to_string(jobs_.size()) +
                                      " wait in save.db and are tried again later");
     }
 }
@@ -204,18 +118,13 @@ void OnlineLeaderboard::fetch(std::unique_lock<std::mutex>& lock) {
     BoardRequest request = std::move(*boardRequest_);
     boardRequest_.reset();
     lock.unlock();
-    const HttpResponse top =
-        http_->get(settings_.server + "/v1/top?n=" + std::to_string(kTopCount));
+    const HttpResponse top = http_->get(settings_.server + Protocol::kTopPath);
     HttpResponse me;
     if (top.status == 200) {
-        engine::JsonWriter body;
-        body.beginObject();
-        body.field("player", request.playerId);
-        body.field("radius", 0);
-        body.endObject();
-        me = http_->postJson(settings_.server + "/v1/me", body.str());
+        me = http_->postJson(settings_.server + Protocol::kMePath,
+                             Protocol::meRequest(request.playerId));
     }
-    std::optional<OnlineBoard> board = parseBoard(top, me);
+    std::optional<OnlineBoard> board = Protocol::parseBoard(top, me);
     lock.lock();
     if (board && failures_ > 0) {
         // The server answers again: what waits goes out now.
@@ -235,45 +144,6 @@ void OnlineLeaderboard::toFrameThread(std::function<void()> work) {
                 work();
             }
         });
-}
-
-std::optional<OnlineBoard> OnlineLeaderboard::parseBoard(const HttpResponse& top,
-                                                         const HttpResponse& me) {
-    if (top.status != 200) {
-        return std::nullopt;
-    }
-    const json topBody = parsed(top);
-    if (!topBody.is_object() || !topBody.contains("entries") || !topBody["entries"].is_array()) {
-        return std::nullopt;
-    }
-    OnlineBoard board;
-    for (const json& entry : topBody["entries"]) {
-        if (board.top.size() >= static_cast<std::size_t>(kTopCount)) {
-            break;
-        }
-        if (std::optional<OnlineEntry> parsedEntry = entryIn(entry)) {
-            board.top.push_back(std::move(*parsedEntry));
-        }
-    }
-    if (me.status == 200) {
-        const json meBody = parsed(me);
-        if (meBody.is_object()) {
-            if (meBody.contains("best")) {
-                board.own = entryIn(meBody["best"]);
-            }
-            if (meBody.contains("players") && meBody["players"].is_number_integer()) {
-                board.players = meBody["players"].get<std::int64_t>();
-            }
-        }
-    }
-    if (board.own) {
-        board.own->you = true;
-        for (OnlineEntry& entry : board.top) {
-            entry.you = entry.rank == board.own->rank && entry.name == board.own->name &&
-                        entry.score == board.own->score;
-        }
-    }
-    return board;
 }
 
 } // namespace kit

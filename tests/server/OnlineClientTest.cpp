@@ -35,7 +35,7 @@ int deadPort(const TempDir& dir) {
 }
 
 std::unique_ptr<kit::OnlineLeaderboard> client(int port) {
-    kit::OnlineLeaderboard::Settings settings;
+    kit::LeaderboardClient::Settings settings;
     settings.server = address(port);
     settings.playerName = "Tester";
     settings.firstRetry = 50ms;
@@ -97,6 +97,26 @@ TEST(OnlineClientTest, RunsWaitWhileNoServerAnswersAndGoOutWhenOneDoes) {
     board.reset();
     EXPECT_EQ(engine::KeyValueStore::getInstance().getInteger("kit.outbox.count", -1), 0);
     engine::KeyValueStore::install(nullptr);
+}
+
+TEST(OnlineClientTest, PagesOfTheAllowedOriginAloneMayCallTheServer) {
+    TempDir dir;
+    const std::string allowed = "https://zundra.example:8443";
+    ServerProcess server({"--store", "sqlite:" + dir.file("board.db"), "--allow-origin", allowed});
+    auto client = server.client();
+    const auto preflight = client->Options("/v1/runs", {{"Origin", allowed}});
+    ASSERT_TRUE(preflight);
+    EXPECT_EQ(preflight->status, 204);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), allowed);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+    for (const std::string& origin : {allowed, std::string("https://other.example")}) {
+        const auto top = client->Get("/v1/top", {{"Origin", origin}});
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->status, 200);
+        EXPECT_EQ(top->get_header_value("Access-Control-Allow-Origin"),
+                  origin == allowed ? allowed : "")
+            << origin;
+    }
 }
 
 TEST(OnlineClientTest, TheGameSendsItsBestRunToTheServerItsKitConfNames) {

@@ -102,9 +102,12 @@ TEST(RateLimiterTest, ForgetsIdleKeysSoMemoryStaysBounded) {
 
 TEST(ServerOptionsTest, ReadsItsOptionsAndRefusesTheRest) {
     std::string error;
-    const auto options = ServerOptions::parse(
-        {"--listen", "0.0.0.0:0", "--store", "sqlite:/tmp/b.db", "--max-run-seconds", "60"}, error);
+    const auto options = ServerOptions::parse({"--listen", "0.0.0.0:0", "--store",
+                                               "sqlite:/tmp/b.db", "--max-run-seconds", "60",
+                                               "--allow-origin", "https://zundra.example:8443"},
+                                              error);
     ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->allowOrigin, "https://zundra.example:8443");
     EXPECT_EQ(options->host, "0.0.0.0");
     EXPECT_EQ(options->port, 0);
     EXPECT_EQ(options->store, "sqlite:/tmp/b.db");
@@ -114,6 +117,10 @@ TEST(ServerOptionsTest, ReadsItsOptionsAndRefusesTheRest) {
                                                 {"--max-run-seconds", "0"},
                                                 {"--max-run-seconds", "nan"},
                                                 {"--frobnicate", "1"},
+                                                {"--allow-origin", "zundra.example"},
+                                                {"--allow-origin", "https://a.example/page"},
+                                                {"--allow-origin", "https://a.example\r\nX: 1"},
+                                                {"--allow-origin", "file://a.example"},
                                                 {"--store"}}) {
         error.clear();
         EXPECT_FALSE(ServerOptions::parse(bad, error));

@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<kit::OnlineLeaderboard> start(std::vector<kit::HttpResponse> script) {
         http = std::make_shared<ScriptedHttp::Shared>();
         http->script = std::move(script);
-        kit::OnlineLeaderboard::Settings settings;
+        kit::LeaderboardClient::Settings settings;
         settings.server = "http://127.0.0.1:9";
         settings.firstRetry = 40ms;
         settings.maxRetry = 1000ms;
@@ -251,7 +251,7 @@ TEST_F(OnlineLeaderboardTest, TheBoardIsReadFromTheServersAnswersOnly) {
                             {"rank":2,"name":"Bo","score":41},{"rank":"x"}]})");
     const kit::HttpResponse me =
         answer(200, R"({"best":{"rank":2,"name":"Bo","score":41},"players":7,"around":[]})");
-    const std::optional<kit::OnlineBoard> board = kit::OnlineLeaderboard::parseBoard(top, me);
+    const std::optional<kit::OnlineBoard> board = kit::LeaderboardProtocol::parseBoard(top, me);
     ASSERT_TRUE(board);
     ASSERT_EQ(board->top.size(), 2u);
     EXPECT_EQ(board->top[0].name, "Ann");
@@ -263,12 +263,12 @@ TEST_F(OnlineLeaderboardTest, TheBoardIsReadFromTheServersAnswersOnly) {
 
     const auto unknown = answer(404, R"({"error":{"code":"unknown-player","message":"m"}})");
     const std::optional<kit::OnlineBoard> newcomer =
-        kit::OnlineLeaderboard::parseBoard(top, unknown);
+        kit::LeaderboardProtocol::parseBoard(top, unknown);
     ASSERT_TRUE(newcomer);
     EXPECT_FALSE(newcomer->own);
     for (const kit::HttpResponse& bad :
          {noAnswer(), answer(503, "{}"), answer(200, "[]"), answer(200, "{\"entries\":3}")}) {
-        EXPECT_FALSE(kit::OnlineLeaderboard::parseBoard(bad, me)) << bad.status << bad.body;
+        EXPECT_FALSE(kit::LeaderboardProtocol::parseBoard(bad, me)) << bad.status << bad.body;
     }
 }
 

@@ -32,6 +32,7 @@ try {
   console.log(`browser tests skipped: ${error.message}`);
   process.exit(process.env.ZUNDRA_WEB_REQUIRED === "1" ? 1 : 77);
 }
-const result = spawnSync(process.execPath, ["--test", join(here, "site.test.mjs")],
+const result = spawnSync(process.execPath,
+                         ["--test", join(here, "site.test.mjs"), join(here, "leaderboard.test.mjs")],
                          { stdio: "inherit", env: { ...process.env, ZUNDRA_SITE: site } });
 process.exit(result.status ?? 1);

@@ -1,0 +1,175 @@
+#include "services/kit/web/BrowserLeaderboard.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+
+#include <algorithm>
+#include <cstring>
+#include <emscripten/eventloop.h>
+#include <emscripten/fetch.h>
+
+namespace kit {
+
+namespace {
+
+using Protocol = LeaderboardProtocol;
+
+constexpr unsigned long kTimeoutMs = 10000;
+
+// What a fetch or a timer carries to its callback: the client, if it still lives, and the work.
+struct Pending {
+    std::weak_ptr<BrowserLeaderboard*> client;
+    std::function<void(const HttpResponse&)> done;
+    std::string body; // kept alive for the whole exchange
+};
+
+void finished(emscripten_fetch_t* fetch) {
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(fetch->userData));
+    HttpResponse response;
+    response.status = fetch->status;
+    if (fetch->data != nullptr && fetch->numBytes > 0 &&
+        fetch->numBytes <= HttpClient::kMaxAnswerBytes) {
+        response.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+    }
+    if (response.status == 0) {
+        response.failure = "the browser could not reach the server";
+    }
+    emscripten_fetch_close(fetch);
+    if (!pending->client.expired()) {
+        pending->done(response);
+    }
+}
+
+} // namespace
+
+BrowserLeaderboard::BrowserLeaderboard(Settings settings)
+    : settings_(std::move(settings)), self_(std::make_shared<BrowserLeaderboard*>(this)) {
+    for (const SubmissionOutbox::Entry& entry : outbox_.entries()) {
+        jobs_.push_back({entry.serial, entry.body});
+    }
+    pump();
+}
+
+// Exchanges still under way finish in the browser; their answers find the client gone.
+BrowserLeaderboard::~BrowserLeaderboard() = default;
+
+void BrowserLeaderboard::exchange(const char* method, const std::string& path,
+                                  const std::string& body, Answer done) {
+    auto pending = std::make_unique<Pending>(Pending{self_, std::move(done), body});
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strncpy(attr.requestMethod, method, sizeof attr.requestMethod - 1);
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = kTimeoutMs;
+    attr.onsuccess = &finished;
+    attr.onerror = &finished;
+    static const char* const kJsonHeaders[] = {"Content-Type", "application/json", nullptr};
+    if (!pending->body.empty()) {
+        attr.requestHeaders = kJsonHeaders;
+        attr.requestData = pending->body.data();
+        attr.requestDataSize = pending->body.size();
+    }
+    attr.userData = pending.release();
+    emscripten_fetch(&attr, (settings_.server + path).c_str());
+}
+
+void BrowserLeaderboard::submit(const std::string& playerId, const std::string& replay) {
+    std::vector<std::uint64_t> pushedOut;
+    const SubmissionOutbox::Entry entry =
+        outbox_.add(Protocol::runRequest(playerId, settings_.playerName, replay), pushedOut);
+    if (entry.serial == 0) {
+        engine::Log::info("kit", "a run too long for the online leaderboard is not sent");
+        return;
+    }
+    std::erase_if(jobs_, [&pushedOut](const Job& job) {
+        return std::find(pushedOut.begin(), pushedOut.end(), job.serial) != pushedOut.end();
+    });
+    jobs_.push_back({entry.serial, entry.body});
+    pump();
+}
+
+void BrowserLeaderboard::pump() {
+    if (sending_ || inBackOff_ || jobs_.empty()) {
+        return;
+    }
+    sending_ = true;
+    const Job job = jobs_.front();
+    exchange("POST", Protocol::kRunsPath, job.body,
+             [this, job](const HttpResponse& response) { answered(job, response); });
+}
+
+void BrowserLeaderboard::answered(const Job& job, const HttpResponse& response) {
+    sending_ = false;
+    const Protocol::Verdict verdict = Protocol::verdictOn(response);
+    if (verdict == Protocol::Verdict::TryAgain) {
+        if (++failures_ == 1) {
+            engine::Log::info("kit", "the online leaderboard did not take a run (" +
+                                         Protocol::reasonOf(response) + "); " +
+                                         std::to_string(jobs_.size()) +
+                                         " wait in save.db and are tried again later");
+        }
+        inBackOff_ = true;
+        const auto delay = Protocol::backOff(failures_, settings_.firstRetry, settings_.maxRetry,
+                                             response.retryAfterSeconds);
+        auto* timer = new Pending{self_, {}, std::to_string(++backOffGeneration_)};
+        timer->done = [this, generation = backOffGeneration_](const HttpResponse&) {
+            if (generation == backOffGeneration_) {
+                inBackOff_ = false;
+                pump();
+            }
+        };
+        emscripten_set_timeout(
+            [](void* data) {
+                std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+                if (!pending->client.expired()) {
+                    pending->done({});
+                }
+            },
+            static_cast<double>(delay.count()), timer);
+        return;
+    }
+    failures_ = 0;
+    std::erase_if(jobs_, [&job](const Job& waiting) { return waiting.serial == job.serial; });
+    outbox_.remove(job.serial);
+    if (verdict == Protocol::Verdict::Taken) {
+        const std::optional<int> score = Protocol::scoreIn(response);
+        engine::Log::info("kit", "the online leaderboard took a run" +
+                                     (score ? ": score " + std::to_string(*score) : ""));
+    } else {
+        engine::Log::info("kit", "the online leaderboard refused a run (" +
+                                     Protocol::refusalIn(response) + "); it is dropped");
+    }
+    pump();
+}
+
+void BrowserLeaderboard::fetchBoard(const std::string& playerId, BoardReady ready) {
+    exchange("GET", Protocol::kTopPath, {},
+             [this, playerId, ready = std::move(ready)](const HttpResponse& top) {
+                 const auto show = [this, ready](const HttpResponse& topAnswer,
+                                                 const HttpResponse& me) {
+                     std::optional<OnlineBoard> board = Protocol::parseBoard(topAnswer, me);
+                     if (board && inBackOff_) {
+                         // The server answers again: what waits goes out now.
+                         ++backOffGeneration_;
+                         inBackOff_ = false;
+                         failures_ = 0;
+                         pump();
+                     }
+                     engine::MainThreadQueue::getInstance().post(
+                         [alive = std::weak_ptr<BrowserLeaderboard*>(self_), ready,
+                          board = std::move(board)] {
+                             if (!alive.expired()) {
+                                 ready(board);
+                             }
+                         });
+                 };
+                 if (top.status != 200) {
+                     show(top, {});
+                     return;
+                 }
+                 exchange("POST", Protocol::kMePath, Protocol::meRequest(playerId),
+                          [show, top](const HttpResponse& me) { show(top, me); });
+             });
+}
+
+} // namespace kit

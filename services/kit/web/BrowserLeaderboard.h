@@ -1,0 +1,56 @@
+// BrowserLeaderboard: the LeaderboardClient of the browser build, on the browser's own fetch
+// (emscripten_fetch, asynchronous: the page has no threads). Everything runs on the page's one
+// thread: a run goes into the outbox in save.db, then one exchange at a time goes out, and each
+// answer is judged as natively (LeaderboardProtocol): taken or refused by the server ends the
+// run's wait, anything else is tried again after the protocol's back-off. A board the server
+// answers for sends what waits at once. Callbacks that come after the client is gone do nothing.
+// The server must allow the page's origin (zundra-server --allow-origin). Browser builds only.
+// Depends on emscripten's fetch and timers, LeaderboardProtocol, SubmissionOutbox and the
+// engine's log and main-thread queue.
+#pragma once
+
+#include "services/kit/LeaderboardClient.h"
+#include "services/kit/SubmissionOutbox.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace kit {
+
+class BrowserLeaderboard final : public LeaderboardClient {
+public:
+    explicit BrowserLeaderboard(Settings settings);
+    ~BrowserLeaderboard() override;
+    BrowserLeaderboard(const BrowserLeaderboard&) = delete;
+    BrowserLeaderboard& operator=(const BrowserLeaderboard&) = delete;
+
+    void submit(const std::string& playerId, const std::string& replay) override;
+    void fetchBoard(const std::string& playerId, BoardReady ready) override;
+    std::size_t waiting() const override { return outbox_.entries().size(); }
+
+private:
+    struct Job {
+        std::uint64_t serial = 0;
+        std::string body;
+    };
+    using Answer = std::function<void(const HttpResponse&)>;
+
+    void pump();
+    void answered(const Job& job, const HttpResponse& response);
+    // One exchange; `done` runs on the page's thread, only while this client lives.
+    void exchange(const char* method, const std::string& path, const std::string& body,
+                  Answer done);
+
+    Settings settings_;
+    SubmissionOutbox outbox_;
+    std::deque<Job> jobs_;
+    bool sending_ = false;
+    bool inBackOff_ = false;
+    int failures_ = 0;
+    // Tells a timer or an answer from before a reset of the back-off that it is stale.
+    std::uint64_t backOffGeneration_ = 0;
+    std::shared_ptr<BrowserLeaderboard*> self_;
+};
+
+} // namespace kit
