@@ -97,7 +97,6 @@
         console.warn("zundra: the browser's storage cannot be read (" + (error.message || error) +
                      "); the game starts from its defaults and keeps nothing");
       }
-      writeKitConfiguration();
       Module.removeRunDependency("saves");
     });
   }
@@ -255,6 +254,8 @@
       return {};
     },
     preInit: [mountData],
+    // Once the saves are read and the program's memory is there, before the game starts.
+    preRun: [writeKitConfiguration],
     persistData: persistData,
     onGameExit: (status) => {
       window.zundraExitStatus = status;
