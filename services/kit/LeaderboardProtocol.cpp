@@ -2,6 +2,7 @@
 
 #include "engine/base/Base64.h"
 #include "engine/base/JsonWriter.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -104,6 +105,23 @@ std::optional<int> LeaderboardProtocol::scoreIn(const HttpResponse& response) {
 
 std::string LeaderboardProtocol::reasonOf(const HttpResponse& response) {
     return response.answered() ? "status " + std::to_string(response.status) : response.failure;
+}
+
+void LeaderboardProtocol::reportEnd(Verdict verdict, const HttpResponse& response) {
+    if (verdict == Verdict::Taken) {
+        const std::optional<int> score = scoreIn(response);
+        engine::Log::info("kit", "the online leaderboard took a run" +
+                                     (score ? ": score " + std::to_string(*score) : ""));
+    } else {
+        engine::Log::info("kit", "the online leaderboard refused a run (" + refusalIn(response) +
+                                     "); it is dropped");
+    }
+}
+
+void LeaderboardProtocol::reportFirstFailure(const HttpResponse& response, std::size_t waiting) {
+    engine::Log::info("kit", "the online leaderboard did not take a run (" + reasonOf(response) +
+                                 "); " + std::to_string(waiting) +
+                                 " wait in save.db and are tried again later");
 }
 
 std::chrono::milliseconds LeaderboardProtocol::backOff(int failures,

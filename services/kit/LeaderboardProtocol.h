@@ -2,12 +2,14 @@
 // every client (libcurl natively, the browser's fetch): the request bodies and paths, the board in
 // the answers, which answers end a run's wait (taken, or refused by the server itself; a proxy's
 // or a stranger's page is no word on the run), and the back-off before the next try. Pure; any
-// thread. Depends on HttpClient's response type, JsonWriter, base64 and nlohmann-json.
+// thread. Depends on HttpClient's response type, the engine's log, JsonWriter, base64 and
+// nlohmann-json.
 #pragma once
 
 #include "services/kit/HttpClient.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +53,9 @@ public:
     static std::optional<int> scoreIn(const HttpResponse& response);
     // Why an answer did not take the run, for the log.
     static std::string reasonOf(const HttpResponse& response);
+    // One log line on an answer that ends a run's wait, and on the first of a run of failures.
+    static void reportEnd(Verdict verdict, const HttpResponse& response);
+    static void reportFirstFailure(const HttpResponse& response, std::size_t waiting);
     // The wait before try number failures + 1: firstRetry doubled per failure up to maxRetry, or
     // the server's Retry-After when that is longer (still at most maxRetry).
     static std::chrono::milliseconds backOff(int failures, std::chrono::milliseconds firstRetry,

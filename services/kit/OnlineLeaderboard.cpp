@@ -12,9 +12,7 @@ using Protocol = LeaderboardProtocol;
 OnlineLeaderboard::OnlineLeaderboard(Settings settings, std::unique_ptr<HttpClient> http)
     : settings_(std::move(settings)), http_(std::move(http)),
       self_(std::make_shared<OnlineLeaderboard*>(this)) {
-    for (const SubmissionOutbox::Entry& entry : outbox_.entries()) {
-        jobs_.push_back({entry.serial, entry.body});
-    }
+    jobs_.assign(outbox_.entries().begin(), outbox_.entries().end());
     if (!jobs_.empty()) {
         engine::Log::info("kit", std::to_string(jobs_.size()) +
                                      " runs wait in save.db for the online leaderboard");
@@ -35,18 +33,10 @@ OnlineLeaderboard::~OnlineLeaderboard() {
 }
 
 void OnlineLeaderboard::submit(const std::string& playerId, const std::string& replay) {
-    std::vector<std::uint64_t> pushedOut;
-    const SubmissionOutbox::Entry entry =
-        outbox_.add(Protocol::runRequest(playerId, settings_.playerName, replay), pushedOut);
-    if (entry.serial == 0) {
-        engine::Log::info("kit", "a run too long for the online leaderboard is not sent");
+    std::lock_guard lock(mutex_);
+    if (!outbox_.queue(Protocol::runRequest(playerId, settings_.playerName, replay), jobs_)) {
         return;
     }
-    std::lock_guard lock(mutex_);
-    std::erase_if(jobs_, [&pushedOut](const Job& job) {
-        return std::find(pushedOut.begin(), pushedOut.end(), job.serial) != pushedOut.end();
-    });
-    jobs_.push_back({entry.serial, entry.body});
     wake_.notify_all();
 }
 
@@ -80,7 +70,7 @@ void OnlineLeaderboard::run() {
 }
 
 void OnlineLeaderboard::send(std::unique_lock<std::mutex>& lock) {
-    const Job job = jobs_.front();
+    const SubmissionOutbox::Entry job = jobs_.front();
     lock.unlock();
     const HttpResponse response = http_->postJson(settings_.server + Protocol::kRunsPath, job.body);
     const Protocol::Verdict verdict = Protocol::verdictOn(response);
@@ -90,15 +80,10 @@ void OnlineLeaderboard::send(std::unique_lock<std::mutex>& lock) {
         return;
     }
     failures_ = 0;
-    std::erase_if(jobs_, [&job](const Job& waiting) { return waiting.serial == job.serial; });
-    if (verdict == Protocol::Verdict::Taken) {
-        const std::optional<int> score = Protocol::scoreIn(response);
-        engine::Log::info("kit", "the online leaderboard took a run" +
-                                     (score ? ": score " + std::to_string(*score) : ""));
-    } else {
-        engine::Log::info("kit", "the online leaderboard refused a run (" +
-                                     Protocol::refusalIn(response) + "); it is dropped");
-    }
+    std::erase_if(jobs_, [&job](const SubmissionOutbox::Entry& waiting) {
+        return waiting.serial == job.serial;
+    });
+    Protocol::reportEnd(verdict, response);
     toFrameThread([this, serial = job.serial] { outbox_.remove(serial); });
 }
 
@@ -107,10 +92,7 @@ void OnlineLeaderboard::retryLater(const HttpResponse& response) {
     nextAttempt_ = Clock::now() + Protocol::backOff(failures_, settings_.firstRetry,
                                                     settings_.maxRetry, response.retryAfterSeconds);
     if (failures_ == 1) {
-        engine::Log::info("kit", "the online leaderboard did not take a run (" +
-                                     Protocol::reasonOf(response) + "); " +
-                                     std::to_string(jobs_.size()) +
-                                     " wait in save.db and are tried again later");
+        Protocol::reportFirstFailure(response, jobs_.size());
     }
 }
 

@@ -43,10 +43,6 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    struct Job {
-        std::uint64_t serial = 0;
-        std::string body;
-    };
     struct BoardRequest {
         std::string playerId;
         BoardReady ready;
@@ -68,7 +64,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable finished_;
-    std::deque<Job> jobs_;
+    // What is left to send, in the outbox's order.
+    std::deque<SubmissionOutbox::Entry> jobs_;
     std::optional<BoardRequest> boardRequest_;
     Clock::time_point nextAttempt_{};
     int failures_ = 0;

@@ -89,6 +89,20 @@ SubmissionOutbox::Entry SubmissionOutbox::add(std::string body,
     return entries_.back();
 }
 
+bool SubmissionOutbox::queue(std::string body, std::deque<Entry>& sending) {
+    std::vector<std::uint64_t> pushedOut;
+    const Entry entry = add(std::move(body), pushedOut);
+    if (entry.serial == 0) {
+        engine::Log::info("kit", "a run too long for the online leaderboard is not sent");
+        return false;
+    }
+    std::erase_if(sending, [&pushedOut](const Entry& waiting) {
+        return std::find(pushedOut.begin(), pushedOut.end(), waiting.serial) != pushedOut.end();
+    });
+    sending.push_back(entry);
+    return true;
+}
+
 void SubmissionOutbox::remove(std::uint64_t serial) {
     const auto found = std::find_if(entries_.begin(), entries_.end(), [serial](const Entry& entry) {
         return entry.serial == serial;

@@ -33,6 +33,9 @@ public:
     // Keeps the body; returns the new entry, and in `pushedOut` the serials it pushed out.
     // A body that is not a run's request is refused (serial 0).
     Entry add(std::string body, std::vector<std::uint64_t>& pushedOut);
+    // add() for a sender that keeps its own queue of what to send: the entry goes on the queue
+    // and what it pushed out comes off. False when the body is no run (said in one log line).
+    bool queue(std::string body, std::deque<Entry>& sending);
     void remove(std::uint64_t serial);
     const std::deque<Entry>& entries() const { return entries_; }
 

@@ -1,9 +1,7 @@
 #include "services/kit/web/BrowserLeaderboard.h"
 
-#include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 
-#include <algorithm>
 #include <cstring>
 #include <emscripten/eventloop.h>
 #include <emscripten/fetch.h>
@@ -44,9 +42,7 @@ void finished(emscripten_fetch_t* fetch) {
 
 BrowserLeaderboard::BrowserLeaderboard(Settings settings)
     : settings_(std::move(settings)), self_(std::make_shared<BrowserLeaderboard*>(this)) {
-    for (const SubmissionOutbox::Entry& entry : outbox_.entries()) {
-        jobs_.push_back({entry.serial, entry.body});
-    }
+    jobs_.assign(outbox_.entries().begin(), outbox_.entries().end());
     pump();
 }
 
@@ -74,17 +70,9 @@ void BrowserLeaderboard::exchange(const char* method, const std::string& path,
 }
 
 void BrowserLeaderboard::submit(const std::string& playerId, const std::string& replay) {
-    std::vector<std::uint64_t> pushedOut;
-    const SubmissionOutbox::Entry entry =
-        outbox_.add(Protocol::runRequest(playerId, settings_.playerName, replay), pushedOut);
-    if (entry.serial == 0) {
-        engine::Log::info("kit", "a run too long for the online leaderboard is not sent");
+    if (!outbox_.queue(Protocol::runRequest(playerId, settings_.playerName, replay), jobs_)) {
         return;
     }
-    std::erase_if(jobs_, [&pushedOut](const Job& job) {
-        return std::find(pushedOut.begin(), pushedOut.end(), job.serial) != pushedOut.end();
-    });
-    jobs_.push_back({entry.serial, entry.body});
     pump();
 }
 
@@ -93,20 +81,18 @@ void BrowserLeaderboard::pump() {
         return;
     }
     sending_ = true;
-    const Job job = jobs_.front();
+    const SubmissionOutbox::Entry job = jobs_.front();
     exchange("POST", Protocol::kRunsPath, job.body,
              [this, job](const HttpResponse& response) { answered(job, response); });
 }
 
-void BrowserLeaderboard::answered(const Job& job, const HttpResponse& response) {
+void BrowserLeaderboard::answered(const SubmissionOutbox::Entry& job,
+                                  const HttpResponse& response) {
     sending_ = false;
     const Protocol::Verdict verdict = Protocol::verdictOn(response);
     if (verdict == Protocol::Verdict::TryAgain) {
         if (++failures_ == 1) {
-            engine::Log::info("kit", "the online leaderboard did not take a run (" +
-                                         Protocol::reasonOf(response) + "); " +
-                                         std::to_string(jobs_.size()) +
-                                         " wait in save.db and are tried again later");
+            Protocol::reportFirstFailure(response, jobs_.size());
         }
         inBackOff_ = true;
         const auto delay = Protocol::backOff(failures_, settings_.firstRetry, settings_.maxRetry,
@@ -129,16 +115,11 @@ void BrowserLeaderboard::answered(const Job& job, const HttpResponse& response) 
         return;
     }
     failures_ = 0;
-    std::erase_if(jobs_, [&job](const Job& waiting) { return waiting.serial == job.serial; });
+    std::erase_if(jobs_, [&job](const SubmissionOutbox::Entry& waiting) {
+        return waiting.serial == job.serial;
+    });
     outbox_.remove(job.serial);
-    if (verdict == Protocol::Verdict::Taken) {
-        const std::optional<int> score = Protocol::scoreIn(response);
-        engine::Log::info("kit", "the online leaderboard took a run" +
-                                     (score ? ": score " + std::to_string(*score) : ""));
-    } else {
-        engine::Log::info("kit", "the online leaderboard refused a run (" +
-                                     Protocol::refusalIn(response) + "); it is dropped");
-    }
+    Protocol::reportEnd(verdict, response);
     pump();
 }
 

@@ -30,21 +30,18 @@ public:
     std::size_t waiting() const override { return outbox_.entries().size(); }
 
 private:
-    struct Job {
-        std::uint64_t serial = 0;
-        std::string body;
-    };
     using Answer = std::function<void(const HttpResponse&)>;
 
     void pump();
-    void answered(const Job& job, const HttpResponse& response);
+    void answered(const SubmissionOutbox::Entry& job, const HttpResponse& response);
     // One exchange; `done` runs on the page's thread, only while this client lives.
     void exchange(const char* method, const std::string& path, const std::string& body,
                   Answer done);
 
     Settings settings_;
     SubmissionOutbox outbox_;
-    std::deque<Job> jobs_;
+    // What is left to send, in the outbox's order.
+    std::deque<SubmissionOutbox::Entry> jobs_;
     bool sending_ = false;
     bool inBackOff_ = false;
     int failures_ = 0;
