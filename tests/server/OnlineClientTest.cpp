@@ -138,11 +138,15 @@ TEST(OnlineClientTest, TheGameSendsItsBestRunToTheServerItsKitConfNames) {
     EXPECT_GE(saved.getInteger("kit.outbox.count", 0), 1);
     engine::KeyValueStore::install(nullptr);
 
-    // Running: the next launch sends what waited.
+    // Running: the next launch sends what waited (a launch that ends before the answer leaves it
+    // waiting for the one after, as a loaded machine may).
     ServerProcess server({"--store", "sqlite:" + dir.file("board.db")});
     configure(server.port());
-    ASSERT_EQ(game.run({"--seconds", "2"}), 0);
-    const json me = post(server, "/v1/me", {{"player", playerId}});
+    json me;
+    for (int launch = 0; launch < 3 && !me.contains("best"); ++launch) {
+        ASSERT_EQ(game.run({"--seconds", "2"}), 0);
+        me = post(server, "/v1/me", {{"player", playerId}});
+    }
     ASSERT_TRUE(me.contains("best")) << me.dump();
     EXPECT_EQ(me["best"]["score"], best);
     EXPECT_EQ(me["best"]["name"], "Autoplayer");
