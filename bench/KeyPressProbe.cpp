@@ -165,6 +165,15 @@ private:
     double lastPresented_ = 0.0;
 };
 
+int KeyPressProbe::missedFrames() const {
+    const double limit = 1.5 * intervals_.median();
+    int missed = 0;
+    for (const double interval : intervals_.values()) {
+        missed += interval > limit ? 1 : 0;
+    }
+    return missed;
+}
+
 KeyPressProbe::KeyPressProbe(Options options) : options_(std::move(options)) {}
 
 int KeyPressProbe::run() {

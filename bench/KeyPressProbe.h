@@ -31,6 +31,9 @@ public:
     int unseen() const { return unseen_; }
     const Spread& frameIntervalMs() const { return intervals_; }
     const Spread& frameWorkMs() const { return work_; }
+    // Frames presented more than 1.5 median intervals after the one before: they missed the
+    // display's refresh (a stutter).
+    int missedFrames() const;
 
 private:
     class ProbeApp;

@@ -12,6 +12,7 @@ public:
     void add(double value) { values_.push_back(value); }
     bool empty() const { return values_.empty(); }
     std::size_t size() const { return values_.size(); }
+    const std::vector<double>& values() const { return values_; }
 
     // Nearest rank: the smallest value with at least p of the values at or below it.
     double percentile(double p) const {

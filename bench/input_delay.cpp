@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     int unseen = 0;
     double interval = 0.0;
     double work = 0.0;
+    int missed = 0;
+    std::size_t frames = 0;
     int status = 0;
     if (bare) {
         BareKeyLoop loop(presser);
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
         unseen = probe.unseen();
         interval = probe.frameIntervalMs().median();
         work = probe.frameWorkMs().percentile(0.99);
+        missed = probe.missedFrames();
+        frames = probe.frameIntervalMs().size();
         std::printf("frame work (input read to frame complete): p50 %.2f ms, p99 %.2f ms\n",
                     probe.frameWorkMs().median(), work);
     }
@@ -85,7 +89,11 @@ int main(int argc, char** argv) {
                 queued.median(), queued.percentile(0.99), frame.median(), frame.percentile(0.99),
                 sameFrame, total.size());
     std::printf("frame interval: p50 %.2f ms\n", interval);
-    std::printf("result: p50=%.2f p99=%.2f max=%.2f interval=%.2f work99=%.2f\n", total.median(),
-                total.percentile(0.99), total.max(), interval, work);
+    if (!bare) {
+        std::printf("frames that missed the display (over 1.5 intervals): %d of %zu\n", missed,
+                    frames);
+    }
+    std::printf("result: p50=%.2f p99=%.2f max=%.2f interval=%.2f work99=%.2f missed=%d\n",
+                total.median(), total.percentile(0.99), total.max(), interval, work, missed);
     return status;
 }
