@@ -22,6 +22,19 @@ export async function waitForGameTime(page, seconds, timeout = 30000) {
     { timeout });
 }
 
+// Waits until the game has played `seconds` more of its own time: the page's frames may come
+// slowly on a loaded machine, and game time follows them.
+export async function waitForGameSeconds(page, seconds, timeout = 60000) {
+  await waitForGameTime(page, (await gameTime(page)) + seconds, timeout);
+}
+
+// Waits for `frames` more frames: an input given before them has then been handled and drawn.
+export async function waitForFrames(page, frames = 2, timeout = 30000) {
+  const from = await page.evaluate(() => Module._zundra_frame_count());
+  await page.waitForFunction((until) => Module._zundra_frame_count() >= until, from + frames,
+                             { timeout });
+}
+
 export async function sceneDump(page) {
   return page.evaluate(() => {
     const path = "/tmp/scene.json";

@@ -13,7 +13,7 @@ import { PHONE, launchBrowser } from "./browser.mjs";
 import {
   DATA_DIR, buttonWithPicture, centerOf, characterColor, colorButtons, designArea,
   differentBlocks, gameTime, onScreen, platformsAhead, readJsonLines, sceneDump, tap, tempFolder,
-  visibleLabels, waitForGame, waitForGameTime,
+  visibleLabels, waitForFrames, waitForGame, waitForGameSeconds, waitForGameTime,
 } from "./page.mjs";
 import { startServer } from "./serve.mjs";
 
@@ -116,14 +116,14 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
       const start = buttonWithPicture(dump, "btn-start.png");
       assert.ok(onScreen(start), "the start button is on screen");
       await tap(page, start);
-      await page.waitForTimeout(1200);
+      await waitForGameSeconds(page, 1.2);
       dump = await sceneDump(page);
       assert.ok(!onScreen(buttonWithPicture(dump, "btn-start.png")), "the run has begun");
       // Two different colors in turn: the character takes each one.
       for (const index of [2, 3]) {
         const button = colorButtons(dump)[index];
         await tap(page, button);
-        await page.waitForTimeout(100);
+        await waitForFrames(page);
         dump = await sceneDump(page);
         assert.deepEqual(characterColor(dump), button.color);
       }
@@ -139,7 +139,7 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
         if (ahead.some((color) => sameColor(color, characterColor(dump)))) {
           await tap(page, colorButtons(dump).find((b) => !ahead.some((c) => sameColor(c, b.color))));
         }
-        await page.waitForTimeout(100);
+        await waitForFrames(page);
         dump = await sceneDump(page);
       }
       assert.ok(over(dump), "the run is over: retry and the best score are shown");
@@ -289,7 +289,7 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
         await waitForGameTime(page, 2);
         const dump = await sceneDump(page);
         await tap(page, buttonWithPicture(dump, "btn-start.png"));
-        await page.waitForTimeout(1200);
+        await waitForGameSeconds(page, 1.2);
         assert.ok(!onScreen(buttonWithPicture(await sceneDump(page), "btn-start.png")),
                   "the run has begun without a network");
       } finally {
@@ -349,14 +349,14 @@ describe("on a desktop (1280 x 800, mouse and keys)", () => {
       await waitForGameTime(page, 2);
       await page.mouse.click(640, 400);
       await page.keyboard.press("Space");
-      await page.waitForTimeout(1200);
+      await waitForGameSeconds(page, 1.2);
       let dump = await sceneDump(page);
       assert.ok(!onScreen(buttonWithPicture(dump, "btn-start.png")), "the run has begun");
       const buttons = colorButtons(dump);
       // J and K are the right hand's colors, 2 and 4, as the buttons sit on screen.
       for (const [key, index] of [["j", 1], ["k", 3]]) {
         await page.keyboard.press(key);
-        await page.waitForTimeout(100);
+        await waitForFrames(page);
         dump = await sceneDump(page);
         assert.ok(sameColor(characterColor(dump), buttons[index].color), `key ${key}`);
       }
