@@ -13,6 +13,9 @@ target_link_options(zundra PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
+  # The memory is made by zundra.js, not by the program: the page fills the file system (which
+  # keeps its files there) while the program still compiles.
+  -sIMPORTED_MEMORY=1
   -sFORCE_FILESYSTEM=1
   # The online leaderboard's requests (BrowserLeaderboard), without fetch's own IndexedDB cache:
   # IndexedDB holds the saves, and a start must never wait on a second database.
@@ -21,12 +24,19 @@ target_link_options(zundra PRIVATE
   -lidbfs.js
   # The page's handles on the game (engine/platform/web); named, so the linker keeps them.
   "-sEXPORTED_FUNCTIONS=['_main','_zundra_frame_count','_zundra_write_scene_dump','_zundra_game_time']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ccall']"
-  "SHELL:--preload-file ${assets}@/assets"
-  # Options given more than once need SHELL:, or CMake drops the repeats.
-  "SHELL:--exclude-file */preview.png" "SHELL:--exclude-file */README.md"
-  "SHELL:--exclude-file *-LICENSE.txt" "SHELL:--exclude-file */web")
-set_property(TARGET zundra APPEND PROPERTY LINK_DEPENDS ${ZUNDRA_PACKED_ASSETS})
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ccall']")
+
+# The assets the game loads, packed into zundra.data, which the page unpacks at /assets while the
+# program compiles: not the contact sheet, the notes, the licenses nor the site's own pictures.
+find_program(ZUNDRA_NODE_PROGRAM NAMES node nodejs REQUIRED)
+set(packer ${PROJECT_SOURCE_DIR}/tools/web/pack-assets.mjs)
+add_custom_command(OUTPUT ${ZUNDRA_SITE_DIR}/zundra.data
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZUNDRA_SITE_DIR}
+  COMMAND ${ZUNDRA_NODE_PROGRAM} ${packer} ${assets} ${ZUNDRA_SITE_DIR}/zundra.data
+          --exclude preview.png --exclude README.md --exclude *-LICENSE.txt --exclude web/*
+  DEPENDS ${packer} ${ZUNDRA_PACKED_ASSETS}
+  COMMENT "Packing the assets into ${ZUNDRA_SITE_DIR}/zundra.data"
+  VERBATIM)
 
 set(page_files index.html loader.js manifest.webmanifest)
 set(site_files)
@@ -45,7 +55,7 @@ add_custom_command(OUTPUT ${site_stamp}
   COMMAND ${CMAKE_COMMAND} -DSITE=${ZUNDRA_SITE_DIR} -DTEMPLATE=${ZUNDRA_PAGE_DIR}/sw.js.in
           -P ${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${site_stamp}
-  DEPENDS zundra ${site_files} ${ZUNDRA_PAGE_DIR}/sw.js.in ${assets}/web/icon-192.png
+  DEPENDS zundra ${ZUNDRA_SITE_DIR}/zundra.data ${site_files} ${ZUNDRA_PAGE_DIR}/sw.js.in ${assets}/web/icon-192.png
           ${assets}/web/icon-512.png ${assets}/eurof35-LICENSE.txt ${assets}/fonts/arial-LICENSE.txt
           ${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake
   COMMENT "Assembling the site in ${ZUNDRA_SITE_DIR}"

@@ -77,7 +77,32 @@
     });
   }
 
-  // Run as soon as zundra.js has run, so that IndexedDB is read while the program compiles.
+  // zundra.data (tools/web/pack-assets.mjs): a 32-bit little-endian length N, N bytes of JSON
+  // listing each asset's path and byte range, then the assets' bytes; unpacked at /assets.
+  function unpackAssets(buffer) {
+    const FS = Module.FS;
+    const length = new DataView(buffer).getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+    const bytes = new Uint8Array(buffer, 4 + length);
+    for (const [path, start, end] of index) {
+      const slash = path.lastIndexOf("/");
+      const folder = "/assets" + (slash < 0 ? "" : "/" + path.slice(0, slash));
+      FS.createPath("/", folder.slice(1), true, true);
+      FS.createDataFile(folder, path.slice(slash + 1), bytes.subarray(start, end), true, true,
+                        true);
+    }
+  }
+
+  // Both run as soon as zundra.js has (its memory, where the file system keeps its files, exists
+  // from then on), while the program compiles; the game starts once both are done.
+  function placeAssets() {
+    Module.addRunDependency("assets");
+    assets.then((buffer) => {
+      unpackAssets(buffer);
+      Module.removeRunDependency("assets");
+    }, failedToLoad);
+  }
+
   function mountData() {
     const FS = Module.FS;
     let path = "";
@@ -233,27 +258,21 @@
   const assets = download("zundra.data").then((response) => response.arrayBuffer());
   const runtime = download("zundra.js").then((response) => response.text());
   program.catch(failedToLoad);
+  assets.catch(failedToLoad);
 
-  let packedAssets = null;
   window.Module = {
     canvas: canvas,
     arguments: commandLine(),
     // Standard output carries the game's own lines (the autoplay runs' JSON), one per call.
     print: (text) => console.log(text),
     printErr: (text) => (errorLine(text) ? console.error(text) : console.info(text)),
-    // zundra.js runs once the packed assets are in, so its package code takes them from here.
-    getPreloadedPackage: () => {
-      const bytes = packedAssets;
-      packedAssets = null;
-      return bytes;
-    },
     instantiateWasm: (imports, receive) => {
       program.then((module) => WebAssembly.instantiate(module, imports)
         .then((instance) => receive(instance, module)))
         .catch((error) => stop("Zundra stopped: " + error.message + ". Reload the page to play again."));
       return {};
     },
-    preInit: [mountData],
+    preInit: [placeAssets, mountData],
     // Once the saves are read and the program's memory is there, before the game starts.
     preRun: [writeKitConfiguration],
     persistData: persistData,
@@ -278,8 +297,7 @@
   offerFullscreen();
   watchFirstFrame();
 
-  Promise.all([assets, runtime]).then(([bytes, code]) => {
-    packedAssets = bytes;
+  runtime.then((code) => {
     const script = document.createElement("script");
     script.src = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
     script.onload = () => URL.revokeObjectURL(script.src);

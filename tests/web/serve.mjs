@@ -5,6 +5,8 @@
 //   "fresh"                     an ETag with max-age=3600: browsers reuse a file for an hour
 //   "none"                      neither: nothing a browser could revalidate
 //   "no-store"                  "no-store": nothing a browser may keep at all
+// With `isolated`, the page is cross-origin isolated (COOP and COEP headers), where browsers
+// time with microseconds rather than a tenth of a millisecond: for the benchmarks' frame times.
 // It counts the bytes it sends and how often it sent each file whole, so the tests and
 // benchmarks can tell the transfer of a visit.
 //   node tests/web/serve.mjs SITE_DIR [PORT]     (PORT 0 or none: a free port)
@@ -35,10 +37,12 @@ const CACHING = {
   "no-store": { etag: false, "Cache-Control": "no-store" },
 };
 
-export async function startServer(siteDir, { port = 0, caching = "revalidate" } = {}) {
+export async function startServer(siteDir, { port = 0, caching = "revalidate", isolated = false } = {}) {
   const root = resolve(siteDir);
   const policy = CACHING[caching];
   const cacheHeaders = policy["Cache-Control"] ? { "Cache-Control": policy["Cache-Control"] } : {};
+  const isolation = isolated ? { "Cross-Origin-Opener-Policy": "same-origin",
+                                 "Cross-Origin-Embedder-Policy": "require-corp" } : {};
   const gzipped = new Map();
   // sent: path -> how many times its whole content went out
   const stats = { bytes: 0, requests: 0, sent: new Map() };
@@ -60,7 +64,8 @@ export async function startServer(siteDir, { port = 0, caching = "revalidate" } 
       }
       const type = extname(file);
       const info = await stat(file);
-      const headers = { "Content-Type": TYPES[type] || "application/octet-stream", ...cacheHeaders };
+      const headers = { "Content-Type": TYPES[type] || "application/octet-stream", ...cacheHeaders,
+                        ...isolation };
       if (policy.etag) {
         // Answered "not modified" while the file is the same.
         headers.ETag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
