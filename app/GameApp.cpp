@@ -27,7 +27,7 @@ GameApp::~GameApp() {
 }
 
 void GameApp::initGLContextAttrs() {
-    setGLContextAttrs({8, 8, 8, 8, 0, 0});
+    setGLContextAttrs({8, 8, 8, 8, 24, 8});
 }
 
 bool GameApp::applicationDidFinishLaunching() {
