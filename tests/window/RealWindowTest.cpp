@@ -378,15 +378,15 @@ TEST_F(RealWindowTest, F11WhereFullScreenIsRefusedKeepsDrawingForTheWindow) {
 }
 
 // Over SSH, or anywhere without an X or Wayland display, no window can be seen: the game says so
-// in one line, with how to play headless, and ends at once instead of playing unseen.
+// in one line, with how to play headless, and ends at once instead of playing unseen. Such a
+// machine often has no sound card either: that is not worth a second line.
 TEST_F(RealWindowTest, WithoutAScreenTheGameSaysSoInOneLineAndEnds) {
     if (::access("/dev/dri/card0", R_OK | W_OK) == 0) {
         GTEST_SKIP() << "this machine may show a window on its console";
     }
-    ChildProcess player(
-        {ZUNDRA_EXE, "--data-dir", file("noscreen-data"), "--seconds", "30"},
-        appendedTo(file("noscreen.txt"),
-                   {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=null"}));
+    ChildProcess player({ZUNDRA_EXE, "--data-dir", file("noscreen-data"), "--seconds", "30"},
+                        appendedTo(file("noscreen.txt"), {"DISPLAY=", "WAYLAND_DISPLAY=",
+                                                          "SDL_VIDEODRIVER=", "ALSOFT_DRIVERS="}));
     const std::optional<int> status = player.waitFor(20s);
     ASSERT_TRUE(status) << "the game played on without a screen";
     EXPECT_NE(*status, 0);

@@ -1,5 +1,7 @@
 #include "engine/audio/openal/DeviceOpening.h"
 
+#include <utility>
+
 namespace engine::openal {
 
 DeviceOpening::DeviceOpening() {
@@ -7,20 +9,30 @@ DeviceOpening::DeviceOpening() {
     quiet_.emplace();
     thread_ = std::thread([this] {
         ALCdevice* device = alcOpenDevice(nullptr);
-        engine_ = AudioEngine::createOn(device);
+        noDevice_ = device == nullptr;
+        if (!noDevice_) {
+            engine_ = AudioEngine::createOn(device);
+        }
     });
 }
 
 DeviceOpening::~DeviceOpening() {
-    take();
+    join();
 }
 
-std::unique_ptr<AudioEngine> DeviceOpening::take() {
+void DeviceOpening::join() {
     if (thread_.joinable()) {
         thread_.join();
     }
     quiet_.reset();
     lowLatency_.reset();
+}
+
+std::unique_ptr<AudioEngine> DeviceOpening::take() {
+    join();
+    if (std::exchange(noDevice_, false)) {
+        return AudioEngine::createOn(nullptr); // says that sound is off
+    }
     return std::move(engine_);
 }
 

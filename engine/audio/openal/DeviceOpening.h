@@ -26,12 +26,16 @@ public:
     DeviceOpening& operator=(const DeviceOpening&) = delete;
 
     // Waits until the device is open: the engine, or null (logged) when no device opens. Once.
+    // An opening never taken says nothing: the run ended before it needed sound.
     std::unique_ptr<AudioEngine> take();
 
 private:
+    void join();
+
     std::optional<LowLatencyConfig> lowLatency_;
     std::optional<QuietDeviceProbe> quiet_;
     std::unique_ptr<AudioEngine> engine_;
+    bool noDevice_ = false;
     std::thread thread_;
 };
 

@@ -3,15 +3,24 @@
 // to emscripten's OpenAL and are left alone.
 #include "engine/audio/openal/DeviceOpening.h"
 
+#include <utility>
+
 namespace engine::openal {
 
 DeviceOpening::DeviceOpening() {
-    engine_ = AudioEngine::createOn(alcOpenDevice(nullptr));
+    ALCdevice* device = alcOpenDevice(nullptr);
+    noDevice_ = device == nullptr;
+    if (!noDevice_) {
+        engine_ = AudioEngine::createOn(device);
+    }
 }
 
 DeviceOpening::~DeviceOpening() = default;
 
 std::unique_ptr<AudioEngine> DeviceOpening::take() {
+    if (std::exchange(noDevice_, false)) {
+        return AudioEngine::createOn(nullptr); // says that sound is off
+    }
     return std::move(engine_);
 }
 
