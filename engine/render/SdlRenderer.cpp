@@ -264,7 +264,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Vec2 (&corners)[4], 
         const Vec2 p = viewport_.designToPixel(corners[i]);
         quad_[i] = {{p.x, p.y}, vertexColor, kQuadUv[i]};
     }
-    SDL_RenderGeometry(renderer_.get(), sdl, quad_, 4, kQuadIndices, 6);
+    sendQuad(sdl);
 }
 
 void SdlRenderer::fillRect(const Rect& rect, Color4B color) {
@@ -280,7 +280,34 @@ void SdlRenderer::fillRect(const Rect& rect, Color4B color) {
         const Vec2 p = viewport_.designToPixel(corners[i]);
         quad_[i] = {{p.x, p.y}, vertexColor, kQuadUv[i]};
     }
-    SDL_RenderGeometry(renderer_.get(), nullptr, quad_, 4, kQuadIndices, 6);
+    sendQuad(nullptr);
+}
+
+void SdlRenderer::sendQuad(SDL_Texture* texture) {
+    // A quad wholly outside the clip colors no pixel, so it is not sent: SDL draws each run of
+    // quads of one texture in one call, and an unseen quad between two would split the run. The
+    // margin of a pixel keeps every quad a rasterizer's rounding could bring onto an edge pixel.
+    float minX = quad_[0].position.x;
+    float maxX = minX;
+    float minY = quad_[0].position.y;
+    float maxY = minY;
+    for (const SDL_Vertex& v : quad_) {
+        minX = std::min(minX, v.position.x);
+        maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxY = std::max(maxY, v.position.y);
+    }
+    const auto left = static_cast<float>(clipPixels_.x);
+    const auto top = static_cast<float>(clipPixels_.y);
+    const auto right = static_cast<float>(clipPixels_.x + clipPixels_.w);
+    const auto bottom = static_cast<float>(clipPixels_.y + clipPixels_.h);
+    constexpr float kMargin = 1.0f;
+    if (maxX < left - kMargin || minX > right + kMargin || maxY < top - kMargin ||
+        minY > bottom + kMargin) {
+        return;
+    }
+    ++quadsSent_;
+    SDL_RenderGeometry(renderer_.get(), texture, quad_, 4, kQuadIndices, 6);
 }
 
 void SdlRenderer::pushClip(const Rect& rect) {
@@ -301,6 +328,7 @@ void SdlRenderer::applyClip() {
     const PixelRect px = clipStack_.empty() ? viewport_.designAreaPixels()
                                             : viewport_.designRectToPixels(clipStack_.back());
     clipEmpty_ = px.empty();
+    clipPixels_ = px;
     if (!clipEmpty_ && renderer_) {
         const SDL_Rect r{px.x, px.y, px.w, px.h};
         SDL_RenderSetClipRect(renderer_.get(), &r);
@@ -345,6 +373,7 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
     }
     clipStack_.clear();
     applyClip();
+    quadsSent_ = 0;
     hasFrame_ = true;
 }
 

@@ -57,6 +57,10 @@ public:
     // can be saved after); false (with one log line) when it cannot.
     bool saveFrame(const std::string& pngPath);
 
+    // Quads handed to SDL in the frame being drawn (or the last one): those wholly outside the
+    // clip are left out.
+    int getQuadsSent() const { return quadsSent_; }
+
     // SDL's name of the renderer ("opengl", "software"), or "none" before the first frame of a
     // renderer made on demand.
     std::string getBackendName() const;
@@ -76,6 +80,8 @@ private:
     std::shared_ptr<SdlTexture> textPlaceholder(const TextStyle& style, const std::string& utf8);
     bool startRenderer();
     void applyClip();
+    // Sends quad_ unless it lies wholly outside the clip.
+    void sendQuad(SDL_Texture* texture);
 
     std::unique_ptr<SDL_Renderer, RendererDestroyer> renderer_;
     std::function<SDL_Renderer*()> makeRenderer_;
@@ -91,6 +97,8 @@ private:
     ShowAllViewport viewport_;
     std::vector<Rect> clipStack_;
     bool clipEmpty_ = false;
+    PixelRect clipPixels_;
+    int quadsSent_ = 0;
     SDL_Vertex quad_[4]{};
 };
 

@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 #include "engine/render/AssetPaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,62 @@ TEST_P(SdlRendererTest, ClipRectanglesNestByIntersection) {
     EXPECT_TRUE(near(probe(f, 150, 130), blue));
     EXPECT_TRUE(near(probe(f, 50, 130), kClear));
     EXPECT_TRUE(near(probe(f, 500, 900), kClear)) << "the empty clip let a fill through";
+}
+
+struct CullCase {
+    const char* what;
+    Rect quad;
+    bool clipped; // inside a pushed clip, else only the design area's
+    bool sent;
+};
+
+// Unseen quads are left out, and none that colors a pixel is: each edge of the clip, in design
+// points (y up) on an output of the design size, so a point is a pixel.
+TEST_P(SdlRendererTest, QuadsWhollyOutsideTheClipAreLeftOutAndEdgeQuadsStillDraw) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    SdlRenderer& r = target->renderer();
+    const auto white = r.loadTexture("white.png");
+    const Rect clip{200.0f, 200.0f, 200.0f, 200.0f};
+    const Color4B red{255, 0, 0, 255};
+    for (const CullCase& c : {
+             CullCase{"left of it", {100.0f, 250.0f, 98.0f, 50.0f}, true, false},
+             CullCase{"right of it", {402.0f, 250.0f, 50.0f, 50.0f}, true, false},
+             CullCase{"below it", {250.0f, 100.0f, 50.0f, 98.0f}, true, false},
+             CullCase{"above it", {250.0f, 402.0f, 50.0f, 50.0f}, true, false},
+             CullCase{"below the design area", {250.0f, -100.0f, 50.0f, 98.0f}, false, false},
+             CullCase{
+                 "within a pixel of its left edge", {100.0f, 250.0f, 99.5f, 50.0f}, true, true},
+             CullCase{"two points over its left edge", {100.0f, 250.0f, 102.0f, 50.0f}, true, true},
+             CullCase{"two points over its right edge", {398.0f, 250.0f, 50.0f, 50.0f}, true, true},
+             CullCase{
+                 "two points over its bottom edge", {250.0f, 100.0f, 50.0f, 102.0f}, true, true},
+             CullCase{"two points over its top edge", {250.0f, 398.0f, 50.0f, 50.0f}, true, true},
+             CullCase{"two points over the design area's bottom",
+                      {250.0f, -100.0f, 50.0f, 102.0f},
+                      false,
+                      true},
+         }) {
+        SCOPED_TRACE(c.what);
+        Vec2 corners[4];
+        quad(corners, c.quad);
+        r.beginFrame(kClear);
+        if (c.clipped) {
+            r.pushClip(clip);
+        }
+        r.drawTexture(*white, corners, red);
+        EXPECT_EQ(r.getQuadsSent(), c.sent ? 1 : 0);
+        const Frame f = capture(r);
+        r.endFrame(false);
+        const Rect area = c.clipped ? clip : Rect{0.0f, 0.0f, 640.0f, 1136.0f};
+        const float minX = std::max(area.getMinX(), c.quad.getMinX());
+        const float maxX = std::min(area.getMaxX(), c.quad.getMaxX());
+        const float minY = std::max(area.getMinY(), c.quad.getMinY());
+        const float maxY = std::min(area.getMaxY(), c.quad.getMaxY());
+        if (maxX - minX >= 2.0f && maxY - minY >= 2.0f) {
+            const Color4B seen = probe(f, (minX + maxX) / 2.0f, (minY + maxY) / 2.0f);
+            EXPECT_TRUE(near(seen, red)) << "the part inside: " << seen;
+        }
+    }
 }
 
 TEST_P(SdlRendererTest, MissingPictureIsAMagentaPlaceholderWithOneLogLine) {
