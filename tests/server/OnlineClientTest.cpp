@@ -130,7 +130,7 @@ TEST(OnlineClientTest, TheGameSendsItsBestRunToTheServerItsKitConfNames) {
 
     // Stopped: the best run waits in save.db.
     configure(deadPort(dir));
-    ASSERT_EQ(game.run(play), 0);
+    ASSERT_EQ(game.run(play), 0) << game.file("log.txt");
     engine::KeyValueStore& saved = game.save();
     const std::string playerId = saved.getString("player.id", "");
     const int best = saved.getInteger("dat2011", 0);
@@ -144,7 +144,7 @@ TEST(OnlineClientTest, TheGameSendsItsBestRunToTheServerItsKitConfNames) {
     configure(server.port());
     json me;
     for (int launch = 0; launch < 3 && !me.contains("best"); ++launch) {
-        ASSERT_EQ(game.run({"--seconds", "2"}), 0);
+        ASSERT_EQ(game.run({"--seconds", "2"}), 0) << game.file("log.txt");
         me = post(server, "/v1/me", {{"player", playerId}});
     }
     ASSERT_TRUE(me.contains("best")) << me.dump();
