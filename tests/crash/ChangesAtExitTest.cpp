@@ -29,11 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Released half a second after the game ends: its last save waits and gets through.
         ScriptCase{"LockReleasedJustAfterTheEnd",
                    "",
-                   kSeedRun + std::string(kHoldLock) + "(" + playRuns(2) +
-                       ") &\n"
-                       "until grep -q '\"run\":2,' \"$out/out.txt\" 2>/dev/null; do sleep 0.02; "
-                       "done\n" +
-                       kRelease,
+                   kSeedRun + std::string(kHoldLock) + playRunsUntilRun(2, 2) + kRelease,
                    2,
                    0,
                    3,

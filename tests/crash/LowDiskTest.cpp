@@ -38,10 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Full at launch; freed once the first run has ended (and failed to save).
         ScriptCase{"FullAtLaunchThenFreed",
                    "1m",
-                   kSeedRun + std::string(kFill) + "(" + playRuns(200) +
-                       ") &\n"
-                       "until grep -q '\"run\":1,' \"$out/out.txt\" 2>/dev/null; do sleep 0.02; "
-                       "done\n"
+                   kSeedRun + std::string(kFill) + playRunsUntilRun(200, 1) +
                        "rm \"$data/filler\"\nwait\n",
                    200,
                    0,

@@ -35,6 +35,16 @@ inline std::string playRuns(int runs) {
     return "play --autoplay=0.3 --runs " + std::to_string(runs) + " --seed 1700000001\n";
 }
 
+// Starts playRuns(runs) in the background and goes on once that game has reported run `run`.
+// The last play's output goes first: its lines must never pass for the new game's, however late
+// the background game starts.
+inline std::string playRunsUntilRun(int runs, int run) {
+    return "rm -f \"$out/out.txt\"\n(" + playRuns(runs) +
+           ") &\n"
+           "until grep -q '\"run\":" +
+           std::to_string(run) + ",' \"$out/out.txt\" 2>/dev/null; do sleep 0.02; done\n";
+}
+
 // Runs the case; false when it needs a mount that cannot be made here (the test skips).
 inline bool checkScriptCase(const ScriptCase& c) {
     GameScript script(c.tmpfsSize);
