@@ -70,7 +70,9 @@ std::unique_ptr<WindowView> WindowView::make(const std::string& title, Size fram
         return nullptr;
     }
     const Size size = fitToDesktop(frame);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
+    // Shown once its icon is set: a desktop that reads the icon when the window appears gets it.
+    Uint32 flags =
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
     if (fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -104,6 +106,7 @@ std::unique_ptr<WindowView> WindowView::make(const std::string& title, Size fram
     if (!app.icon.empty()) {
         setWindowIcon(window.get(), app.icon);
     }
+    SDL_ShowWindow(window.get());
     auto view =
         std::make_unique<WindowView>(Token{}, std::move(video), std::move(window), renderer);
     if (fullscreen) {

@@ -41,8 +41,9 @@ constexpr double kScale = 0.5;
 // The start screen's settings button, in design points.
 constexpr double kSettingsX = 405;
 constexpr double kSettingsY = 180;
-// When the input comes (seconds after the window appears) and when the screenshots are taken
-// (seconds of the game's clock): every screen has been fully in for seconds by then.
+// When the input comes and when the screenshots are taken, in seconds of the game's clock: every
+// screen has been fully in for seconds by then. The windowed game's clock lags the wall clock on
+// a busy machine, so its input is typed once its own screenshot of that moment is written.
 constexpr double kClickAt = 3.0;
 constexpr double kEscapeAt = 9.0;
 constexpr double kSettingsShotAt = 7.0;
@@ -163,10 +164,14 @@ protected:
         out.precision(1);
         if (withInput) {
             out << kClickAt << " tap " << kSettingsX << ' ' << kSettingsY << '\n';
+        } else {
+            out << kClickAt << " screenshot " << file("click-" + run + ".png") << '\n';
         }
         out << kSettingsShotAt << " screenshot " << file("settings-" + run + ".png") << '\n';
         if (withInput) {
             out << kEscapeAt << " key escape\n";
+        } else {
+            out << kEscapeAt << " screenshot " << file("escape-" + run + ".png") << '\n';
         }
         out << kHomeShotAt << " screenshot " << file("home-" + run + ".png") << '\n';
         out << kQuitAt << " quit\n";
@@ -230,6 +235,19 @@ protected:
         return number.empty() ? std::string() : ":" + number;
     }
 
+    // True once the game has written the file (a screenshot the game takes at a moment of its own
+    // clock); false when it ends or a minute passes first.
+    static bool waitForFile(ChildProcess& game, const std::string& path) {
+        const auto deadline = Clock::now() + 60s;
+        while (!fs::exists(path)) {
+            if (!game.running() || Clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
     // The id of the first visible window of the process, or empty after 20 s without one.
     std::string findWindow(pid_t pid, const std::string& display) const {
         const auto deadline = Clock::now() + 20s;
@@ -262,7 +280,6 @@ TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRenderer
 
     const std::string windowId = findWindow(player.pid(), display);
     ASSERT_FALSE(windowId.empty()) << "no window appeared";
-    const auto shown = Clock::now();
 
     // The title is the game's view name; the class is the one the desktop entry's StartupWMClass
     // names, which ties the running window to the entry (and its icon) on the desktop.
@@ -279,13 +296,13 @@ TEST_F(RealWindowTest, ClicksAndKeysThroughTheXServerShowWhatTheHeadlessRenderer
     ASSERT_TRUE(xclient(*xprop_, {"-id", windowId, "_NET_WM_ICON"}, display, &icon));
     EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon.substr(0, 80);
 
-    std::this_thread::sleep_until(shown + std::chrono::duration<double>(kClickAt));
+    ASSERT_TRUE(waitForFile(player, file("click-window.png")));
     const int x = static_cast<int>(kSettingsX * kScale);
     const int y = static_cast<int>((1136 - kSettingsY) * kScale);
     ASSERT_TRUE(xdotool(
         {"mousemove", "--window", windowId, std::to_string(x), std::to_string(y), "click", "1"},
         display));
-    std::this_thread::sleep_until(shown + std::chrono::duration<double>(kEscapeAt));
+    ASSERT_TRUE(waitForFile(player, file("escape-window.png")));
     ASSERT_TRUE(xdotool({"key", "Escape"}, display));
     ASSERT_EQ(player.waitFor(30s), 0) << "the windowed game did not end on its script";
 
@@ -337,9 +354,9 @@ TEST_F(RealWindowTest, F11WhereFullScreenIsRefusedKeepsDrawingForTheWindow) {
                                          "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"}));
     ASSERT_TRUE(player.started());
     ASSERT_FALSE(findWindow(player.pid(), display).empty()) << "no window appeared";
-    const auto shown = Clock::now();
-    for (const auto at : {5s, 9s}) {
-        std::this_thread::sleep_until(shown + at);
+    // Each F11 once the screenshot before it is taken, so each comes between its two shots.
+    for (const char* shot : {"before.png", "once.png"}) {
+        ASSERT_TRUE(waitForFile(player, file(shot))) << shot;
         ASSERT_TRUE(xdotool({"key", "F11"}, display));
     }
     ASSERT_EQ(player.waitFor(30s), 0) << "the windowed game did not end on its script";
