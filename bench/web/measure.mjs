@@ -98,7 +98,8 @@ async function firstFrame(browser, url) {
   return times;
 }
 
-async function frameTimes(browser, url, setUp, seconds) {
+// A fresh page, past its first frame and `setUp`, with the frame hooks in.
+async function pageTimingFrames(browser, url, setUp) {
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   const page = await context.newPage();
   await page.goto(url);
@@ -106,6 +107,11 @@ async function frameTimes(browser, url, setUp, seconds) {
                              { timeout: 60000 });
   await setUp(page);
   await page.evaluate(FRAME_HOOKS);
+  return { context, page };
+}
+
+async function frameTimes(browser, url, setUp, seconds) {
+  const { context, page } = await pageTimingFrames(browser, url, setUp);
   await page.waitForTimeout(seconds * 1000);
   const times = await page.evaluate(() => window.frameTimes);
   await context.close();
@@ -114,13 +120,7 @@ async function frameTimes(browser, url, setUp, seconds) {
 
 // The main thread's top-level tasks over `seconds`, per frame: [wall ms, thread CPU ms].
 async function mainThreadPerFrame(browser, url, setUp, seconds) {
-  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
-  const page = await context.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => window.zundraFirstFrameTime !== undefined, null,
-                             { timeout: 60000 });
-  await setUp(page);
-  await page.evaluate(FRAME_HOOKS);
+  const { context, page } = await pageTimingFrames(browser, url, setUp);
   await browser.startTracing(page, { categories: ["toplevel", "devtools.timeline"] });
   await page.waitForTimeout(seconds * 1000);
   const trace = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
