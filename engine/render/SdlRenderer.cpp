@@ -248,7 +248,7 @@ std::shared_ptr<Texture> SdlRenderer::renderText(const TextStyle& style, const s
 }
 
 void SdlRenderer::drawTexture(const Texture& texture, const Vec2 (&corners)[4], Color4B color) {
-    if (clipEmpty_) {
+    if (clipPixels_.empty()) {
         return;
     }
     const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
@@ -268,7 +268,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Vec2 (&corners)[4], 
 }
 
 void SdlRenderer::fillRect(const Rect& rect, Color4B color) {
-    if (clipEmpty_ || !renderer_) {
+    if (clipPixels_.empty() || !renderer_) {
         return;
     }
     const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
@@ -327,9 +327,8 @@ void SdlRenderer::popClip() {
 void SdlRenderer::applyClip() {
     const PixelRect px = clipStack_.empty() ? viewport_.designAreaPixels()
                                             : viewport_.designRectToPixels(clipStack_.back());
-    clipEmpty_ = px.empty();
     clipPixels_ = px;
-    if (!clipEmpty_ && renderer_) {
+    if (!px.empty() && renderer_) {
         const SDL_Rect r{px.x, px.y, px.w, px.h};
         SDL_RenderSetClipRect(renderer_.get(), &r);
     }

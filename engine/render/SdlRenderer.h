@@ -96,7 +96,7 @@ private:
     Size designSize_;
     ShowAllViewport viewport_;
     std::vector<Rect> clipStack_;
-    bool clipEmpty_ = false;
+    // The clip in pixels; nothing is drawn while it is empty.
     PixelRect clipPixels_;
     int quadsSent_ = 0;
     SDL_Vertex quad_[4]{};
