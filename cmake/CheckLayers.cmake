@@ -1,6 +1,7 @@
 # cmake -DSOURCE_DIR=<repository> -DRULES=<file> -DSTAMP=<file> -P CheckLayers.cmake
-# RULES has one line per library: its name, its folders and the folders it may include, the lists
-# separated by commas. Fails, listing each wrong include, or touches STAMP.
+# RULES has one line per library: its name, its folders, the folders it may include and the
+# engine's system headers it includes itself ("-" for none), the lists separated by commas. Fails,
+# listing each wrong include, or touches STAMP.
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${RULES} lines)
 set(all_dirs)
@@ -31,8 +32,10 @@ foreach(line ${lines})
   list(GET fields 0 layer)
   list(GET fields 1 dirs)
   list(GET fields 2 allowed)
+  list(GET fields 3 system)
   string(REPLACE "," ";" dirs "${dirs}")
   string(REPLACE "," ";" allowed "${allowed}")
+  string(REPLACE "," ";" system "${system}")
   foreach(dir ${dirs})
     string(REGEX MATCH "^engine/" in_engine "${dir}/")
     file(GLOB_RECURSE files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
@@ -42,7 +45,8 @@ foreach(line ${lines})
       foreach(include ${includes})
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" header
                "${include}")
-        if(NOT in_engine AND header MATCHES "^(SDL|AL/|mpg123|sqlite3)")
+        string(REGEX MATCH "^(SDL|AL/|mpg123|sqlite3)" guarded "${header}")
+        if(guarded AND NOT in_engine AND NOT guarded IN_LIST system)
           message("${shown}: includes ${header}, which only the engine may include")
           math(EXPR wrong "${wrong} + 1")
           continue()

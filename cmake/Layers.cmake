@@ -1,6 +1,7 @@
 # Include layers. Every library may include the headers of its own folders and of the libraries it
 # links, directly or through others, and no other header of the project; only the engine includes
-# SDL, OpenAL, mpg123 or SQLite. A check that runs with every build fails it on a wrong include,
+# SDL, OpenAL, mpg123 or SQLite, but for a library recorded as using one of them itself (the
+# server's own SQLite store). A check that runs with every build fails it on a wrong include,
 # naming the file, the include and the library.
 
 # zundra_layer(<library> <folders> <linked libraries...>): records what the library may include.
@@ -16,6 +17,12 @@ function(zundra_layer name dirs)
   set_property(GLOBAL APPEND PROPERTY ZUNDRA_LAYERS ${name})
 endfunction()
 
+# zundra_layer_system_headers(<library> <prefixes...>): the engine's system headers (sqlite3, ...)
+# that the library includes itself.
+function(zundra_layer_system_headers name)
+  set_property(GLOBAL PROPERTY ZUNDRA_LAYER_SYSTEM_${name} "${ARGN}")
+endfunction()
+
 # The check of every recorded library's sources, run again when a source changes.
 function(zundra_check_layers)
   get_property(layers GLOBAL PROPERTY ZUNDRA_LAYERS)
@@ -24,9 +31,14 @@ function(zundra_check_layers)
   foreach(layer ${layers})
     get_property(dirs GLOBAL PROPERTY ZUNDRA_LAYER_DIRS_${layer})
     get_property(allowed GLOBAL PROPERTY ZUNDRA_LAYER_ALLOWED_${layer})
+    get_property(system GLOBAL PROPERTY ZUNDRA_LAYER_SYSTEM_${layer})
     string(REPLACE ";" "," dirs_text "${dirs}")
     string(REPLACE ";" "," allowed_text "${allowed}")
-    string(APPEND rules "${layer} ${dirs_text} ${allowed_text}\n")
+    string(REPLACE ";" "," system_text "${system}")
+    if(NOT system_text)
+      set(system_text "-")
+    endif()
+    string(APPEND rules "${layer} ${dirs_text} ${allowed_text} ${system_text}\n")
     foreach(dir ${dirs})
       file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.h
            ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "gameplay/TrackRules.h"
 #include "services/kit/KitOverlay.h"
+#include "services/protocol/LeaderboardProtocol.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,18 +17,6 @@ namespace {
 // A touch id no mouse or finger of the platform layer uses.
 constexpr int kTouchId = 97;
 constexpr double kFullRange = 4294967296.0; // 2^32, the generator's range
-
-const char* endName(Game::RunEnd end) {
-    switch (end) {
-    case Game::RunEnd::WrongColor:
-        return "wrong-color";
-    case Game::RunEnd::Miss:
-        return "miss";
-    case Game::RunEnd::None:
-        break;
-    }
-    return "none";
-}
 
 } // namespace
 
@@ -55,7 +44,7 @@ std::string AutoPlayer::toJson(const RunResult& result) {
     json.field("level", result.level);
     json.field("platforms", result.platforms);
     json.field("stars", result.stars);
-    json.field("end", endName(result.end));
+    json.field("end", protocol::endName(result.end));
     if (!result.saved) {
         json.field("saved", false);
     }

@@ -28,7 +28,7 @@ public:
         int level = 0;
         int platforms = 0; // spawned in the run
         int stars = 0;     // taken in the run
-        Game::RunEnd end = Game::RunEnd::None;
+        RunEnd end = RunEnd::None;
         // False when the game-over save could not be written (it is retried at the next save).
         bool saved = true;
         bool operator==(const RunResult&) const = default;

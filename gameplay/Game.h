@@ -19,6 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "gameplay/RunRecorder.h"
 #include "gameplay/eMenuItemImage.h"
+#include "gameplay/run/RunEnd.h"
 
 #include <array>
 #include <cstdint>
@@ -37,9 +38,6 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
-
-    // How a run ended: a landing on the wrong color, or no platform under the player.
-    enum class RunEnd { None, WrongColor, Miss };
 
     // Life of a run (GameRun.cpp).
     void startGame();

@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "services/ServicesBridge.h"
+#include "services/protocol/LeaderboardProtocol.h"
 
 #include <algorithm>
 #include <memory>
@@ -82,15 +83,17 @@ void ReplayPlayer::advanceTo(double time) {
 
 ReplayResult ReplayPlayer::play(const Replay& replay, double limitSeconds) {
     if (replay.version != gameVersion()) {
-        return refused("wrong-version", "the replay was made by version " + replay.version +
-                                            " of the game; this is version " + gameVersion());
+        return refused(protocol::code::kWrongVersion,
+                       "the replay was made by version " + replay.version +
+                           " of the game; this is version " + gameVersion());
     }
     if (replay.lengthSeconds() > limitSeconds) {
-        return refused("too-long", "the run is longer than the longest run accepted");
+        return refused(protocol::code::kTooLong, "the run is longer than the longest run accepted");
     }
     const double pressLimit = kMaxPressesPerSecond * replay.lengthSeconds() + kPressAllowance;
     if (static_cast<double>(replay.presses.size()) > pressLimit) {
-        return refused("too-many-presses", "the run has more presses than a player can make");
+        return refused(protocol::code::kTooManyPresses,
+                       "the run has more presses than a player can make");
     }
 
     prepareWorld(replay);
@@ -107,7 +110,8 @@ ReplayResult ReplayPlayer::play(const Replay& replay, double limitSeconds) {
     for (const ReplayPress& press : replay.presses) {
         advanceTo(replay.timeOf(press.tick));
         if (game->isGameOver()) {
-            result = refused("presses-after-end", "the replay has presses after its run ended");
+            result = refused(protocol::code::kPressesAfterEnd,
+                             "the replay has presses after its run ended");
             break;
         }
         game->swapColor(press.color);
@@ -118,7 +122,8 @@ ReplayResult ReplayPlayer::play(const Replay& replay, double limitSeconds) {
         advanceTo(std::min(actions.now() + kEndSearchStep, endLimit));
     }
     if (result.refusalCode.empty() && !game->isGameOver()) {
-        result = refused("runs-longer", "the run goes on past the length the replay claims");
+        result = refused(protocol::code::kRunsLonger,
+                         "the run goes on past the length the replay claims");
     }
     if (result.refusalCode.empty()) {
         result.accepted = true;

@@ -25,7 +25,7 @@ struct ReplayResult {
     int level = 0;
     int platforms = 0;
     int stars = 0;
-    Game::RunEnd end = Game::RunEnd::None;
+    RunEnd end = RunEnd::None;
     double seconds = 0.0; // game time from the start to the end
     Replay recorded;      // the re-played run as its own game recorded it
 };

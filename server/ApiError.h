@@ -1,6 +1,7 @@
-// ApiError: one refusal as the API sends it: an HTTP status and {"error": {"code", "message"}}.
-// The codes are stable for clients; the messages are for people.
+// ApiError: one refusal as the API sends it: an HTTP status and the protocol's refusal body.
 #pragma once
+
+#include "services/protocol/LeaderboardProtocol.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,5 +11,5 @@ struct ApiError {
     std::string code;
     std::string message;
 
-    nlohmann::json body() const { return {{"error", {{"code", code}, {"message", message}}}}; }
+    nlohmann::json body() const { return protocol::refusalBody(code, message); }
 };

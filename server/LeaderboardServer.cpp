@@ -4,6 +4,7 @@
 #include "server/PlayerId.h"
 #include "server/RequestJson.h"
 #include "server/RunSubmission.h"
+#include "services/protocol/LeaderboardProtocol.h"
 
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,8 @@
 namespace {
 
 using nlohmann::json;
+namespace code = protocol::code;
+namespace field = protocol::field;
 
 double steadySeconds() {
     using namespace std::chrono;
@@ -36,21 +39,17 @@ void refuse(httplib::Response& response, const ApiError& error) {
 
 void refuseTooMany(httplib::Response& response, double retryAfter, const std::string& what) {
     response.set_header("Retry-After", std::to_string(static_cast<int>(std::ceil(retryAfter))));
-    refuse(response, {429, "rate-limited", "too many " + what + "; try again later"});
-}
-
-const char* endName(Game::RunEnd end) {
-    return end == Game::RunEnd::WrongColor ? "wrong-color" : "miss";
+    refuse(response, {429, code::kRateLimited, "too many " + what + "; try again later"});
 }
 
 json entryJson(const BoardEntry& entry) {
-    json out = {{"rank", entry.rank},
-                {"name", entry.name},
-                {"score", entry.score},
-                {"level", entry.level},
-                {"at", entry.achievedAt / 1'000'000}};
+    json out = {{field::kRank, entry.rank},
+                {field::kName, entry.name},
+                {field::kScore, entry.score},
+                {field::kLevel, entry.level},
+                {field::kAt, entry.achievedAt / 1'000'000}};
     if (entry.you) {
-        out["you"] = true;
+        out[field::kYou] = true;
     }
     return out;
 }
@@ -64,7 +63,7 @@ json entriesJson(const std::vector<BoardEntry>& entries) {
 }
 
 std::optional<std::string> playerHashIn(const json& body) {
-    const std::optional<std::string> id = RequestJson::text(body, "player");
+    const std::optional<std::string> id = RequestJson::text(body, field::kPlayer);
     return id ? PlayerId::hashOf(*id) : std::nullopt;
 }
 
@@ -80,17 +79,16 @@ LeaderboardServer::LeaderboardServer(const ServerOptions& options,
     http_->set_payload_max_length(options.maxBodyBytes);
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(5, 0);
-    http_->Post("/v1/runs", [this](const httplib::Request& request, httplib::Response& response) {
-        submitRun(request, response);
-    });
-    http_->Get("/v1/top", [this](const httplib::Request& request, httplib::Response& response) {
-        top(request, response);
-    });
-    http_->Post("/v1/me", [this](const httplib::Request& request, httplib::Response& response) {
-        me(request, response);
-    });
-    http_->Get("/v1/health", [](const httplib::Request&, httplib::Response& response) {
-        send(response, 200, {{"ok", true}, {"version", ReplayPlayer::gameVersion()}});
+    http_->Post(protocol::kRunsPath,
+                [this](const httplib::Request& request, httplib::Response& response) {
+                    submitRun(request, response);
+                });
+    http_->Get(protocol::kTopPath, [this](const httplib::Request& request,
+                                          httplib::Response& response) { top(request, response); });
+    http_->Post(protocol::kMePath, [this](const httplib::Request& request,
+                                          httplib::Response& response) { me(request, response); });
+    http_->Get(protocol::kHealthPath, [](const httplib::Request&, httplib::Response& response) {
+        send(response, 200, {{field::kOk, true}, {field::kVersion, ReplayPlayer::gameVersion()}});
     });
     if (!options_.allowOrigin.empty()) {
         allowBrowserPages();
@@ -101,17 +99,17 @@ LeaderboardServer::LeaderboardServer(const ServerOptions& options,
             return;
         }
         if (response.status == 413) {
-            refuse(response, {413, "too-large", "the request is larger than any run needs"});
+            refuse(response, {413, code::kTooLarge, "the request is larger than any run needs"});
         } else if (response.status == 404) {
-            refuse(response, {404, "not-found", "no such address on this server"});
+            refuse(response, {404, code::kNotFound, "no such address on this server"});
         } else {
             refuse(response,
-                   {response.status, "bad-request", "the request could not be understood"});
+                   {response.status, code::kBadRequest, "the request could not be understood"});
         }
     });
     http_->set_exception_handler(
         [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            refuse(response, {500, "internal", "the server failed on this request"});
+            refuse(response, {500, code::kInternal, "the server failed on this request"});
         });
 }
 
@@ -178,7 +176,8 @@ void LeaderboardServer::submitRun(const httplib::Request& request, httplib::Resp
     }
     std::optional<std::future<ReplayResult>> pending = judge_.judge(run.replay);
     if (!pending) {
-        refuse(response, {503, "busy", "too many runs are waiting to be played; try again soon"});
+        refuse(response,
+               {503, code::kBusy, "too many runs are waiting to be played; try again soon"});
         return;
     }
     const ReplayResult verdict = pending->get();
@@ -191,16 +190,17 @@ void LeaderboardServer::submitRun(const httplib::Request& request, httplib::Resp
         outcome = store_->submit({run.playerHash, run.name, verdict.score, verdict.level,
                                   epochMicroseconds(), run.replay});
     } catch (const StoreError&) {
-        refuse(response, {503, "store-unavailable", "the leaderboard cannot be written just now"});
+        refuse(response,
+               {503, code::kStoreUnavailable, "the leaderboard cannot be written just now"});
         return;
     }
     send(response, 200,
-         {{"score", verdict.score},
-          {"level", verdict.level},
-          {"end", endName(verdict.end)},
-          {"seconds", verdict.seconds},
-          {"newBest", outcome.newBest},
-          {"best", entryJson(outcome.best)}});
+         {{field::kScore, verdict.score},
+          {field::kLevel, verdict.level},
+          {field::kEnd, protocol::endName(verdict.end)},
+          {field::kSeconds, verdict.seconds},
+          {field::kNewBest, outcome.newBest},
+          {field::kBest, entryJson(outcome.best)}});
 }
 
 void LeaderboardServer::top(const httplib::Request& request, httplib::Response& response) {
@@ -208,8 +208,8 @@ void LeaderboardServer::top(const httplib::Request& request, httplib::Response& 
         return;
     }
     int count = 10;
-    if (request.has_param("n")) {
-        const std::string n = request.get_param_value("n");
+    if (request.has_param(field::kCount)) {
+        const std::string n = request.get_param_value(field::kCount);
         count = 0;
         for (const char c : n) {
             if (c < '0' || c > '9' || count > kMaxTop) {
@@ -219,14 +219,14 @@ void LeaderboardServer::top(const httplib::Request& request, httplib::Response& 
             count = count * 10 + (c - '0');
         }
         if (n.empty() || count < 1 || count > kMaxTop) {
-            refuse(response, {400, "bad-count", "n must be a whole number from 1 to 100"});
+            refuse(response, {400, code::kBadCount, "n must be a whole number from 1 to 100"});
             return;
         }
     }
     try {
-        send(response, 200, {{"entries", entriesJson(store_->top(count))}});
+        send(response, 200, {{field::kEntries, entriesJson(store_->top(count))}});
     } catch (const StoreError&) {
-        refuse(response, {503, "store-unavailable", "the leaderboard cannot be read just now"});
+        refuse(response, {503, code::kStoreUnavailable, "the leaderboard cannot be read just now"});
     }
 }
 
@@ -245,9 +245,9 @@ void LeaderboardServer::me(const httplib::Request& request, httplib::Response& r
         return;
     }
     int radius = 5;
-    if (const auto found = body->find("radius"); found != body->end()) {
+    if (const auto found = body->find(field::kRadius); found != body->end()) {
         if (!found->is_number_integer() || *found < 0 || *found > kMaxRadius) {
-            refuse(response, {400, "bad-radius", "radius must be a whole number from 0 to 25"});
+            refuse(response, {400, code::kBadRadius, "radius must be a whole number from 0 to 25"});
             return;
         }
         radius = found->get<int>();
@@ -255,16 +255,16 @@ void LeaderboardServer::me(const httplib::Request& request, httplib::Response& r
     try {
         const std::optional<BoardEntry> best = store_->best(*playerHash);
         if (!best) {
-            refuse(response, {404, "unknown-player", "this player has no run on the board"});
+            refuse(response, {404, code::kUnknownPlayer, "this player has no run on the board"});
             return;
         }
         BoardEntry own = *best;
         own.you = true;
         send(response, 200,
-             {{"best", entryJson(own)},
-              {"players", store_->playerCount()},
-              {"around", entriesJson(store_->around(*playerHash, radius))}});
+             {{field::kBest, entryJson(own)},
+              {field::kPlayers, store_->playerCount()},
+              {field::kAround, entriesJson(store_->around(*playerHash, radius))}});
     } catch (const StoreError&) {
-        refuse(response, {503, "store-unavailable", "the leaderboard cannot be read just now"});
+        refuse(response, {503, code::kStoreUnavailable, "the leaderboard cannot be read just now"});
     }
 }

@@ -20,5 +20,6 @@ std::optional<std::string> PlayerId::hashOf(std::string_view id) {
 }
 
 ApiError PlayerId::refusal() {
-    return {400, "bad-player-id", "\"player\" must be the player's id: 32 lowercase hex digits"};
+    return {400, protocol::code::kBadPlayerId,
+            "\"player\" must be the player's id: 32 lowercase hex digits"};
 }

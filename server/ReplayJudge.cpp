@@ -1,6 +1,7 @@
 #include "server/ReplayJudge.h"
 
 #include "engine/render/AssetPaths.h"
+#include "services/protocol/LeaderboardProtocol.h"
 
 ReplayJudge::ReplayJudge(std::string assetFolder, double maxRunSeconds)
     : maxRunSeconds_(maxRunSeconds) {
@@ -36,7 +37,7 @@ ReplayResult ReplayJudge::verdictOn(const std::string& replayBytes, double maxRu
     const Replay::Decoded decoded = Replay::decode(replayBytes);
     if (!decoded.replay) {
         ReplayResult refused;
-        refused.refusalCode = "bad-replay";
+        refused.refusalCode = protocol::code::kBadReplay;
         refused.refusal = decoded.error;
         return refused;
     }

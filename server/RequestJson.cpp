@@ -40,7 +40,7 @@ std::optional<nlohmann::json> RequestJson::parseObject(const std::string& body) 
 }
 
 ApiError RequestJson::notAnObject() {
-    return {400, "bad-json", "the body is not one flat JSON object"};
+    return {400, protocol::code::kBadJson, "the body is not one flat JSON object"};
 }
 
 std::optional<std::string> RequestJson::text(const nlohmann::json& body, const char* name) {

@@ -6,7 +6,7 @@
 // answers: frame thread only. Depends on the protocol's board types.
 #pragma once
 
-#include "services/kit/LeaderboardProtocol.h"
+#include "services/protocol/LeaderboardProtocol.h"
 
 #include <chrono>
 #include <cstddef>
@@ -29,7 +29,7 @@ public:
         // Natively, how long the game's end waits for runs that are not in back-off.
         std::chrono::milliseconds exitPatience{2000};
     };
-    using BoardReady = std::function<void(std::optional<OnlineBoard>)>;
+    using BoardReady = std::function<void(std::optional<protocol::Board>)>;
 
     static std::unique_ptr<LeaderboardClient> create(Settings settings);
 

@@ -18,14 +18,14 @@ std::string row(std::int64_t rank, const std::string& name, int score) {
 
 } // namespace
 
-LeaderboardPanel LeaderboardPanel::online(const OnlineBoard& board) {
+LeaderboardPanel LeaderboardPanel::online(const protocol::Board& board) {
     LeaderboardPanel panel;
     panel.source = "ONLINE";
     if (board.players > 0) {
         panel.source +=
             ": " + countText(board.players) + (board.players == 1 ? " player" : " players");
     }
-    for (const OnlineEntry& entry : board.top) {
+    for (const protocol::Entry& entry : board.top) {
         panel.rows += row(entry.rank, entry.you ? entry.name + " (you)" : entry.name, entry.score);
     }
     if (board.top.empty()) {

@@ -121,7 +121,7 @@ void OfflineKit::doPlayGamesShowLeaderboard(const std::string& leaderboard,
         return;
     }
     overlay().showLeaderboard(LeaderboardPanel::connecting());
-    online_->fetchBoard(playerId, [this, board](std::optional<OnlineBoard> online) {
+    online_->fetchBoard(playerId, [this, board](std::optional<protocol::Board> online) {
         // Closed by the player meanwhile: it stays closed.
         if (!overlay().isLeaderboardShown()) {
             return;

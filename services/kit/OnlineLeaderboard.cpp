@@ -2,15 +2,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "services/protocol/LeaderboardProtocol.h"
 
 #include <algorithm>
 
 namespace kit {
 
-using Protocol = LeaderboardProtocol;
-
 OnlineLeaderboard::OnlineLeaderboard(Settings settings, std::unique_ptr<HttpClient> http)
     : settings_(std::move(settings)), http_(std::move(http)),
+      retry_(settings_.firstRetry, settings_.maxRetry),
       self_(std::make_shared<OnlineLeaderboard*>(this)) {
     jobs_.assign(outbox_.entries().begin(), outbox_.entries().end());
     if (!jobs_.empty()) {
@@ -34,7 +34,7 @@ OnlineLeaderboard::~OnlineLeaderboard() {
 
 void OnlineLeaderboard::submit(const std::string& playerId, const std::string& replay) {
     std::lock_guard lock(mutex_);
-    if (!outbox_.queue(Protocol::runRequest(playerId, settings_.playerName, replay), jobs_)) {
+    if (!outbox_.queue(protocol::runRequest(playerId, settings_.playerName, replay), jobs_)) {
         return;
     }
     wake_.notify_all();
@@ -51,7 +51,7 @@ void OnlineLeaderboard::run() {
     for (;;) {
         if (closing_) {
             // One last try for what is not in back-off, while the game ends.
-            if (jobs_.empty() || failures_ > 0 || Clock::now() >= closeBy_) {
+            if (jobs_.empty() || retry_.inBackOff() || Clock::now() >= closeBy_) {
                 break;
             }
             send(lock);
@@ -72,45 +72,34 @@ void OnlineLeaderboard::run() {
 void OnlineLeaderboard::send(std::unique_lock<std::mutex>& lock) {
     const SubmissionOutbox::Entry job = jobs_.front();
     lock.unlock();
-    const HttpResponse response = http_->postJson(settings_.server + Protocol::kRunsPath, job.body);
-    const Protocol::Verdict verdict = Protocol::verdictOn(response);
+    const HttpResponse response = http_->postJson(settings_.server + protocol::kRunsPath, job.body);
     lock.lock();
-    if (verdict == Protocol::Verdict::TryAgain) {
-        retryLater(response);
+    const SubmissionRetry::Outcome outcome = retry_.onAnswer(response, jobs_.size());
+    if (!outcome.done) {
+        nextAttempt_ = Clock::now() + outcome.wait;
         return;
     }
-    failures_ = 0;
     std::erase_if(jobs_, [&job](const SubmissionOutbox::Entry& waiting) {
         return waiting.serial == job.serial;
     });
-    Protocol::reportEnd(verdict, response);
     toFrameThread([this, serial = job.serial] { outbox_.remove(serial); });
-}
-
-void OnlineLeaderboard::retryLater(const HttpResponse& response) {
-    ++failures_;
-    nextAttempt_ = Clock::now() + Protocol::backOff(failures_, settings_.firstRetry,
-                                                    settings_.maxRetry, response.retryAfterSeconds);
-    if (failures_ == 1) {
-        Protocol::reportFirstFailure(response, jobs_.size());
-    }
 }
 
 void OnlineLeaderboard::fetch(std::unique_lock<std::mutex>& lock) {
     BoardRequest request = std::move(*boardRequest_);
     boardRequest_.reset();
     lock.unlock();
-    const HttpResponse top = http_->get(settings_.server + Protocol::kTopPath);
+    const HttpResponse top = http_->get(settings_.server + protocol::topQuery());
     HttpResponse me;
     if (top.status == 200) {
-        me = http_->postJson(settings_.server + Protocol::kMePath,
-                             Protocol::meRequest(request.playerId));
+        me = http_->postJson(settings_.server + protocol::kMePath,
+                             protocol::meRequest(request.playerId));
     }
-    std::optional<OnlineBoard> board = Protocol::parseBoard(top, me);
+    std::optional<protocol::Board> board =
+        protocol::boardIn(top.status, top.body, me.status, me.body);
     lock.lock();
-    if (board && failures_ > 0) {
+    if (board && retry_.onBoardAnswered()) {
         // The server answers again: what waits goes out now.
-        failures_ = 0;
         nextAttempt_ = Clock::now();
     }
     toFrameThread([ready = std::move(request.ready), board = std::move(board)] { ready(board); });

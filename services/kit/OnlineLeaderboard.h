@@ -1,19 +1,19 @@
 // OnlineLeaderboard: the native LeaderboardClient, on a network thread of the kit's own with a
 // blocking HttpClient (libcurl). A run goes into the outbox in save.db, then out on that thread.
-// An answer that takes the run, or the server's own refusal, ends it (LeaderboardProtocol): a
+// An answer that takes the run, or the server's own refusal, ends it (SubmissionRetry): a
 // refusal is final, said in one log line, and the run is dropped. Anything else keeps it waiting,
-// tried again after the protocol's back-off; a board the server answers for sends what waits at
-// once. When the game ends, runs that are not in back-off get one more try within
-// exitPatience; whatever is not answered for then waits in save.db for the next launch.
-// The board (top ten and the player's own rank) is fetched on request and handed back on the
-// frame thread, or nothing when the server cannot be reached. Requests: frame thread only.
-// Depends on HttpClient, LeaderboardProtocol, SubmissionOutbox and the engine's log and
-// main-thread queue.
+// tried again after the back-off; a board the server answers for sends what waits at once. When the
+// game ends, runs that are not in back-off get one more try within exitPatience; whatever is not
+// answered for then waits in save.db for the next launch. The board (top ten and the player's own
+// rank) is fetched on request and handed back on the frame thread, or nothing when the server
+// cannot be reached. Requests: frame thread only. Depends on HttpClient, the leaderboard protocol,
+// SubmissionOutbox, SubmissionRetry and the engine's log and main-thread queue.
 #pragma once
 
 #include "services/kit/HttpClient.h"
 #include "services/kit/LeaderboardClient.h"
 #include "services/kit/SubmissionOutbox.h"
+#include "services/kit/SubmissionRetry.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -51,13 +51,13 @@ private:
     void run();
     void send(std::unique_lock<std::mutex>& lock);
     void fetch(std::unique_lock<std::mutex>& lock);
-    void retryLater(const HttpResponse& response);
     // Hands work to the frame thread, unless the game is ending.
     void toFrameThread(std::function<void()> work);
 
     Settings settings_;
     std::unique_ptr<HttpClient> http_;
     SubmissionOutbox outbox_;
+    SubmissionRetry retry_;
     // Posted work runs only while this lives.
     std::shared_ptr<OnlineLeaderboard*> self_;
 
@@ -68,7 +68,6 @@ private:
     std::deque<SubmissionOutbox::Entry> jobs_;
     std::optional<BoardRequest> boardRequest_;
     Clock::time_point nextAttempt_{};
-    int failures_ = 0;
     bool closing_ = false;
     bool done_ = false;
     Clock::time_point closeBy_{};

@@ -43,10 +43,10 @@ protected:
 };
 
 TEST_F(AutoPlayerTest, ReportsARunAsOneJsonLine) {
-    const AutoPlayer::RunResult result{1, 37, 7, 52, 6, Game::RunEnd::WrongColor};
+    const AutoPlayer::RunResult result{1, 37, 7, 52, 6, RunEnd::WrongColor};
     EXPECT_EQ(AutoPlayer::toJson(result),
               R"({"run":1,"score":37,"level":7,"platforms":52,"stars":6,"end":"wrong-color"})");
-    EXPECT_EQ(AutoPlayer::toJson({2, 0, 0, 3, 0, Game::RunEnd::Miss}),
+    EXPECT_EQ(AutoPlayer::toJson({2, 0, 0, 3, 0, RunEnd::Miss}),
               R"({"run":2,"score":0,"level":0,"platforms":3,"stars":0,"end":"miss"})");
 }
 
@@ -55,7 +55,7 @@ TEST_F(AutoPlayerTest, PlaysRunAfterRunThroughRetryAndEndsTheDirector) {
     ASSERT_EQ(results.size(), 6u);
     for (std::size_t i = 0; i < results.size(); ++i) {
         EXPECT_EQ(results[i].run, static_cast<int>(i) + 1);
-        EXPECT_EQ(results[i].end, Game::RunEnd::WrongColor) << AutoPlayer::toJson(results[i]);
+        EXPECT_EQ(results[i].end, RunEnd::WrongColor) << AutoPlayer::toJson(results[i]);
         // The level comes from the score before the last landing, at most three points less.
         EXPECT_LE(results[i].level, results[i].score / 5);
         EXPECT_GE(results[i].level, (results[i].score - 3) / 5);

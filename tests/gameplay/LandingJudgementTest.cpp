@@ -79,7 +79,7 @@ TEST_F(LandingJudgementTest, ThePlatformIsUnderTheCharacterOnlyWithinTheReach) {
                   c.leftEdge ? x + 22.0f + c.beyondReach : x - 22.0f - c.beyondReach);
         game->landingCheck();
         EXPECT_EQ(game->getScore(), c.landed ? 1 : 0);
-        EXPECT_EQ(game->getRunEnd(), c.landed ? Game::RunEnd::None : Game::RunEnd::Miss);
+        EXPECT_EQ(game->getRunEnd(), c.landed ? RunEnd::None : RunEnd::Miss);
         TearDown();
     }
 }
@@ -91,12 +91,12 @@ TEST_F(LandingJudgementTest, TheWalkLooksAtSixPlatformsAndJudgesTheFirstUnderThe
         int platforms;
         std::vector<std::size_t> under;
         bool firstInColor;
-        Game::RunEnd end;
+        RunEnd end;
     };
-    const Case cases[] = {{6, {5}, true, Game::RunEnd::None},
-                          {7, {6}, true, Game::RunEnd::Miss},
-                          {3, {1, 2}, false, Game::RunEnd::WrongColor},
-                          {3, {1, 2}, true, Game::RunEnd::None}};
+    const Case cases[] = {{6, {5}, true, RunEnd::None},
+                          {7, {6}, true, RunEnd::Miss},
+                          {3, {1, 2}, false, RunEnd::WrongColor},
+                          {3, {1, 2}, true, RunEnd::None}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.platforms) + " platforms, first under at " +
                      std::to_string(c.under.front()));

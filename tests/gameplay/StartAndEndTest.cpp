@@ -104,7 +104,7 @@ TEST_F(StartAndEndTest, ARunBeginsInColorOneWithTheScoreAtZero) {
 
 TEST_F(StartAndEndTest, AWrongColorEndsTheRunWithItsTextsAndSilencesTheBeat) {
     Game* game = playToEnd(0.0);
-    EXPECT_EQ(game->getRunEnd(), Game::RunEnd::WrongColor);
+    EXPECT_EQ(game->getRunEnd(), RunEnd::WrongColor);
     EXPECT_EQ(game->getScore(), 0);
     EXPECT_EQ(titleLabelOf(*game)->getString(), "ZUNDRA\nscore\n00");
     EXPECT_EQ(bestScoreLabelOf(*game)->getString(), "best score\n00");
@@ -151,7 +151,7 @@ TEST_F(StartAndEndTest, ALandingWithNoPlatformUnderThePlayerIsAMiss) {
     Game* game = openGame();
     game->landingCheck();
     EXPECT_TRUE(game->isGameOver());
-    EXPECT_EQ(game->getRunEnd(), Game::RunEnd::Miss);
+    EXPECT_EQ(game->getRunEnd(), RunEnd::Miss);
 }
 
 TEST_F(StartAndEndTest, TheBeatClapsHalfWayBetweenSpawnsAtLevelZero) {

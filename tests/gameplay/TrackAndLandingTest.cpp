@@ -37,7 +37,7 @@ protected:
                          });
             EXPECT_TRUE(reached);
             EXPECT_FALSE(game->isGameOver()) << "a landing failed at full skill";
-            EXPECT_EQ(game->getRunEnd(), Game::RunEnd::None);
+            EXPECT_EQ(game->getRunEnd(), RunEnd::None);
         }
         return trace;
     }

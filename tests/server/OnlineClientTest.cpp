@@ -51,10 +51,10 @@ bool pumpUntil(const std::function<bool()>& done) {
     return done();
 }
 
-std::optional<kit::OnlineBoard> fetchBoard(kit::OnlineLeaderboard& board) {
+std::optional<protocol::Board> fetchBoard(kit::OnlineLeaderboard& board) {
     bool ready = false;
-    std::optional<kit::OnlineBoard> fetched;
-    board.fetchBoard(kPlayer, [&](std::optional<kit::OnlineBoard> answer) {
+    std::optional<protocol::Board> fetched;
+    board.fetchBoard(kPlayer, [&](std::optional<protocol::Board> answer) {
         fetched = std::move(answer);
         ready = true;
     });
@@ -85,7 +85,7 @@ TEST(OnlineClientTest, RunsWaitWhileNoServerAnswersAndGoOutWhenOneDoes) {
     ServerProcess server({"--store", "sqlite:" + dir.file("board.db")});
     auto board = client(server.port());
     ASSERT_TRUE(pumpUntil([&] { return board->waiting() == 0; }));
-    const std::optional<kit::OnlineBoard> online = fetchBoard(*board);
+    const std::optional<protocol::Board> online = fetchBoard(*board);
     ASSERT_TRUE(online);
     ASSERT_TRUE(online->own);
     EXPECT_EQ(online->own->score, best) << "the score the server saw when it played the run";

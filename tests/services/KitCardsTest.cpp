@@ -154,11 +154,11 @@ TEST_F(KitCardsTest, TheLeaderboardReadsClearly) {
     overlay->showLeaderboard(
         kit::LeaderboardPanel::offline({{37, "2026-11-02"}, {12, "2026-11-01"}}, true));
     expectReadable("kit.leaderboard", 4); // title, source, rows, close
-    kit::OnlineBoard board;
+    protocol::Board board;
     for (int rank = 1; rank <= 10; ++rank) {
         board.top.push_back({rank, "Player-" + std::to_string(rank), 200 - rank});
     }
-    board.own = kit::OnlineEntry{1234, "Me", 40, true};
+    board.own = protocol::Entry{1234, "Me", 40, true};
     board.players = 56789;
     overlay->showLeaderboard(kit::LeaderboardPanel::online(board));
     expectReadable("kit.leaderboard", 4);

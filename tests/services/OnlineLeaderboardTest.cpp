@@ -251,7 +251,8 @@ TEST_F(OnlineLeaderboardTest, TheBoardIsReadFromTheServersAnswersOnly) {
                             {"rank":2,"name":"Bo","score":41},{"rank":"x"}]})");
     const kit::HttpResponse me =
         answer(200, R"({"best":{"rank":2,"name":"Bo","score":41},"players":7,"around":[]})");
-    const std::optional<kit::OnlineBoard> board = kit::LeaderboardProtocol::parseBoard(top, me);
+    const std::optional<protocol::Board> board =
+        protocol::boardIn(top.status, top.body, me.status, me.body);
     ASSERT_TRUE(board);
     ASSERT_EQ(board->top.size(), 2u);
     EXPECT_EQ(board->top[0].name, "Ann");
@@ -262,13 +263,14 @@ TEST_F(OnlineLeaderboardTest, TheBoardIsReadFromTheServersAnswersOnly) {
     EXPECT_EQ(board->own->rank, 2);
 
     const auto unknown = answer(404, R"({"error":{"code":"unknown-player","message":"m"}})");
-    const std::optional<kit::OnlineBoard> newcomer =
-        kit::LeaderboardProtocol::parseBoard(top, unknown);
+    const std::optional<protocol::Board> newcomer =
+        protocol::boardIn(top.status, top.body, unknown.status, unknown.body);
     ASSERT_TRUE(newcomer);
     EXPECT_FALSE(newcomer->own);
     for (const kit::HttpResponse& bad :
          {noAnswer(), answer(503, "{}"), answer(200, "[]"), answer(200, "{\"entries\":3}")}) {
-        EXPECT_FALSE(kit::LeaderboardProtocol::parseBoard(bad, me)) << bad.status << bad.body;
+        EXPECT_FALSE(protocol::boardIn(bad.status, bad.body, me.status, me.body))
+            << bad.status << bad.body;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "services/kit/web/BrowserLeaderboard.h"
 
 #include "engine/base/MainThreadQueue.h"
+#include "services/protocol/LeaderboardProtocol.h"
 
 #include <cstring>
 #include <emscripten/eventloop.h>
@@ -9,8 +10,6 @@
 namespace kit {
 
 namespace {
-
-using Protocol = LeaderboardProtocol;
 
 constexpr unsigned long kTimeoutMs = 10000;
 
@@ -41,7 +40,8 @@ void finished(emscripten_fetch_t* fetch) {
 } // namespace
 
 BrowserLeaderboard::BrowserLeaderboard(Settings settings)
-    : settings_(std::move(settings)), self_(std::make_shared<BrowserLeaderboard*>(this)) {
+    : settings_(std::move(settings)), retry_(settings_.firstRetry, settings_.maxRetry),
+      self_(std::make_shared<BrowserLeaderboard*>(this)) {
     jobs_.assign(outbox_.entries().begin(), outbox_.entries().end());
     pump();
 }
@@ -70,7 +70,7 @@ void BrowserLeaderboard::exchange(const char* method, const std::string& path,
 }
 
 void BrowserLeaderboard::submit(const std::string& playerId, const std::string& replay) {
-    if (!outbox_.queue(Protocol::runRequest(playerId, settings_.playerName, replay), jobs_)) {
+    if (!outbox_.queue(protocol::runRequest(playerId, settings_.playerName, replay), jobs_)) {
         return;
     }
     pump();
@@ -82,21 +82,17 @@ void BrowserLeaderboard::pump() {
     }
     sending_ = true;
     const SubmissionOutbox::Entry job = jobs_.front();
-    exchange("POST", Protocol::kRunsPath, job.body,
+    exchange("POST", protocol::kRunsPath, job.body,
              [this, job](const HttpResponse& response) { answered(job, response); });
 }
 
 void BrowserLeaderboard::answered(const SubmissionOutbox::Entry& job,
                                   const HttpResponse& response) {
     sending_ = false;
-    const Protocol::Verdict verdict = Protocol::verdictOn(response);
-    if (verdict == Protocol::Verdict::TryAgain) {
-        if (++failures_ == 1) {
-            Protocol::reportFirstFailure(response, jobs_.size());
-        }
+    const SubmissionRetry::Outcome outcome = retry_.onAnswer(response, jobs_.size());
+    if (!outcome.done) {
         inBackOff_ = true;
-        const auto delay = Protocol::backOff(failures_, settings_.firstRetry, settings_.maxRetry,
-                                             response.retryAfterSeconds);
+        const double delayMs = static_cast<double>(outcome.wait.count());
         auto* timer = new Pending{self_, {}, std::to_string(++backOffGeneration_)};
         timer->done = [this, generation = backOffGeneration_](const HttpResponse&) {
             if (generation == backOffGeneration_) {
@@ -111,29 +107,27 @@ void BrowserLeaderboard::answered(const SubmissionOutbox::Entry& job,
                     pending->done({});
                 }
             },
-            static_cast<double>(delay.count()), timer);
+            delayMs, timer);
         return;
     }
-    failures_ = 0;
     std::erase_if(jobs_, [&job](const SubmissionOutbox::Entry& waiting) {
         return waiting.serial == job.serial;
     });
     outbox_.remove(job.serial);
-    Protocol::reportEnd(verdict, response);
     pump();
 }
 
 void BrowserLeaderboard::fetchBoard(const std::string& playerId, BoardReady ready) {
-    exchange("GET", Protocol::kTopPath, {},
+    exchange("GET", protocol::topQuery(), {},
              [this, playerId, ready = std::move(ready)](const HttpResponse& top) {
                  const auto show = [this, ready](const HttpResponse& topAnswer,
                                                  const HttpResponse& me) {
-                     std::optional<OnlineBoard> board = Protocol::parseBoard(topAnswer, me);
-                     if (board && inBackOff_) {
+                     std::optional<protocol::Board> board =
+                         protocol::boardIn(topAnswer.status, topAnswer.body, me.status, me.body);
+                     if (board && retry_.onBoardAnswered()) {
                          // The server answers again: what waits goes out now.
                          ++backOffGeneration_;
                          inBackOff_ = false;
-                         failures_ = 0;
                          pump();
                      }
                      engine::MainThreadQueue::getInstance().post(
@@ -148,7 +142,7 @@ void BrowserLeaderboard::fetchBoard(const std::string& playerId, BoardReady read
                      show(top, {});
                      return;
                  }
-                 exchange("POST", Protocol::kMePath, Protocol::meRequest(playerId),
+                 exchange("POST", protocol::kMePath, protocol::meRequest(playerId),
                           [show, top](const HttpResponse& me) { show(top, me); });
              });
 }

@@ -1,16 +1,17 @@
 // BrowserLeaderboard: the LeaderboardClient of the browser build, on the browser's own fetch
 // (emscripten_fetch, asynchronous: the page has no threads). Everything runs on the page's one
 // thread: a run goes into the outbox in save.db, then one exchange at a time goes out, and each
-// answer is judged as natively (LeaderboardProtocol): taken or refused by the server ends the
-// run's wait, anything else is tried again after the protocol's back-off. A board the server
-// answers for sends what waits at once. Callbacks that come after the client is gone do nothing.
+// answer is judged as natively (SubmissionRetry): taken or refused by the server ends the run's
+// wait, anything else is tried again after the back-off. A board the server answers for sends
+// what waits at once. Callbacks that come after the client is gone do nothing.
 // The server must allow the page's origin (zundra-server --allow-origin). Browser builds only.
-// Depends on emscripten's fetch and timers, LeaderboardProtocol, SubmissionOutbox and the
-// engine's log and main-thread queue.
+// Depends on emscripten's fetch and timers, the leaderboard protocol, SubmissionOutbox,
+// SubmissionRetry and the engine's log and main-thread queue.
 #pragma once
 
 #include "services/kit/LeaderboardClient.h"
 #include "services/kit/SubmissionOutbox.h"
+#include "services/kit/SubmissionRetry.h"
 
 #include <cstdint>
 #include <deque>
@@ -40,11 +41,11 @@ private:
 
     Settings settings_;
     SubmissionOutbox outbox_;
+    SubmissionRetry retry_;
     // What is left to send, in the outbox's order.
     std::deque<SubmissionOutbox::Entry> jobs_;
     bool sending_ = false;
     bool inBackOff_ = false;
-    int failures_ = 0;
     // Tells a timer or an answer from before a reset of the back-off that it is stale.
     std::uint64_t backOffGeneration_ = 0;
     std::shared_ptr<BrowserLeaderboard*> self_;

@@ -1,0 +1,154 @@
+#include "services/protocol/LeaderboardProtocol.h"
+
+#include "engine/base/Base64.h"
+#include "engine/base/JsonWriter.h"
+
+namespace protocol {
+
+namespace {
+
+using nlohmann::json;
+
+json parsed(std::string_view body) {
+    return json::parse(body, nullptr, false);
+}
+
+std::optional<Entry> entryIn(const json& entry) {
+    if (!entry.is_object()) {
+        return std::nullopt;
+    }
+    const auto rank = entry.find(field::kRank);
+    const auto name = entry.find(field::kName);
+    const auto score = entry.find(field::kScore);
+    if (rank == entry.end() || !rank->is_number_integer() || name == entry.end() ||
+        !name->is_string() || score == entry.end() || !score->is_number_integer()) {
+        return std::nullopt;
+    }
+    Entry out;
+    out.rank = rank->get<std::int64_t>();
+    out.name = name->get<std::string>();
+    out.score = score->get<int>();
+    const auto you = entry.find(field::kYou);
+    out.you = you != entry.end() && you->is_boolean() && you->get<bool>();
+    return out;
+}
+
+std::string nameFor(const std::string& playerId) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : playerId) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string name = "Player-";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        name.push_back(kDigits[(hash >> shift) & 15u]);
+    }
+    return name;
+}
+
+} // namespace
+
+const char* endName(RunEnd end) {
+    return end == RunEnd::WrongColor ? kEndWrongColor : kEndMiss;
+}
+
+std::string topQuery() {
+    return std::string(kTopPath) + "?" + field::kCount + "=" + std::to_string(kTopCount);
+}
+
+std::string runRequest(const std::string& playerId, const std::string& name,
+                       std::string_view replay) {
+    engine::JsonWriter body;
+    body.beginObject();
+    body.field(field::kPlayer, playerId);
+    body.field(field::kName, name.empty() ? nameFor(playerId) : name);
+    body.field(field::kReplay, engine::Base64::encode(replay));
+    body.endObject();
+    return body.str();
+}
+
+std::string meRequest(const std::string& playerId) {
+    engine::JsonWriter body;
+    body.beginObject();
+    body.field(field::kPlayer, playerId);
+    body.field(field::kRadius, 0);
+    body.endObject();
+    return body.str();
+}
+
+nlohmann::json refusalBody(std::string_view code, std::string_view message) {
+    return {{field::kError, {{field::kCode, code}, {field::kMessage, message}}}};
+}
+
+Verdict verdictOn(int status, std::string_view body) {
+    if (status >= 200 && status < 300) {
+        return Verdict::Taken;
+    }
+    if (status >= 400 && status < 500 && status != 408 && status != 429 &&
+        !refusalIn(body).empty()) {
+        return Verdict::Refused;
+    }
+    return Verdict::TryAgain;
+}
+
+std::string refusalIn(std::string_view text) {
+    const json body = parsed(text);
+    if (!body.is_object() || !body.contains(field::kError) || !body[field::kError].is_object()) {
+        return {};
+    }
+    const json& error = body[field::kError];
+    const std::string code = error.value(field::kCode, "");
+    const std::string message = error.value(field::kMessage, "");
+    return code.empty() ? std::string() : code + ": " + message;
+}
+
+std::optional<int> scoreIn(std::string_view body) {
+    const json answer = parsed(body);
+    if (!answer.is_object() || !answer.contains(field::kScore) ||
+        !answer[field::kScore].is_number_integer()) {
+        return std::nullopt;
+    }
+    return answer[field::kScore].get<int>();
+}
+
+std::optional<Board> boardIn(int topStatus, std::string_view top, int meStatus,
+                             std::string_view me) {
+    if (topStatus != 200) {
+        return std::nullopt;
+    }
+    const json topBody = parsed(top);
+    if (!topBody.is_object() || !topBody.contains(field::kEntries) ||
+        !topBody[field::kEntries].is_array()) {
+        return std::nullopt;
+    }
+    Board board;
+    for (const json& entry : topBody[field::kEntries]) {
+        if (board.top.size() >= static_cast<std::size_t>(kTopCount)) {
+            break;
+        }
+        if (std::optional<Entry> parsedEntry = entryIn(entry)) {
+            board.top.push_back(std::move(*parsedEntry));
+        }
+    }
+    if (meStatus == 200) {
+        const json meBody = parsed(me);
+        if (meBody.is_object()) {
+            if (meBody.contains(field::kBest)) {
+                board.own = entryIn(meBody[field::kBest]);
+            }
+            if (meBody.contains(field::kPlayers) && meBody[field::kPlayers].is_number_integer()) {
+                board.players = meBody[field::kPlayers].get<std::int64_t>();
+            }
+        }
+    }
+    if (board.own) {
+        board.own->you = true;
+        for (Entry& entry : board.top) {
+            entry.you = entry.rank == board.own->rank && entry.name == board.own->name &&
+                        entry.score == board.own->score;
+        }
+    }
+    return board;
+}
+
+} // namespace protocol

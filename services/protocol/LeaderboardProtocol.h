@@ -1,0 +1,124 @@
+// LeaderboardProtocol: what the game and zundra-server say to each other, written once for the
+// server and both of the game's clients (libcurl natively, the browser's fetch): the paths, the
+// JSON fields, the refusal codes and the names of a run's end; the bodies the game sends, the
+// refusal the server answers with, and how the game reads the answers (which end a run's wait,
+// the score, the board). Pure; any thread. Depends on the run's end, the engine's JsonWriter and
+// base64, and nlohmann-json.
+#pragma once
+
+#include "gameplay/run/RunEnd.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace protocol {
+
+inline constexpr const char* kRunsPath = "/v1/runs";
+inline constexpr const char* kTopPath = "/v1/top";
+inline constexpr const char* kMePath = "/v1/me";
+inline constexpr const char* kHealthPath = "/v1/health";
+// How many of the best the game shows.
+inline constexpr int kTopCount = 10;
+
+// The fields of the bodies, both ways.
+namespace field {
+inline constexpr const char* kPlayer = "player";
+inline constexpr const char* kName = "name";
+inline constexpr const char* kReplay = "replay";
+inline constexpr const char* kRadius = "radius";
+inline constexpr const char* kCount = "n"; // of GET top, in the query
+inline constexpr const char* kScore = "score";
+inline constexpr const char* kLevel = "level";
+inline constexpr const char* kEnd = "end";
+inline constexpr const char* kSeconds = "seconds";
+inline constexpr const char* kNewBest = "newBest";
+inline constexpr const char* kBest = "best";
+inline constexpr const char* kRank = "rank";
+inline constexpr const char* kAt = "at";
+inline constexpr const char* kYou = "you";
+inline constexpr const char* kEntries = "entries";
+inline constexpr const char* kPlayers = "players";
+inline constexpr const char* kAround = "around";
+inline constexpr const char* kOk = "ok";
+inline constexpr const char* kVersion = "version";
+inline constexpr const char* kError = "error";
+inline constexpr const char* kCode = "code";
+inline constexpr const char* kMessage = "message";
+} // namespace field
+
+// The codes of the server's refusals: stable for clients (the messages are for people).
+namespace code {
+inline constexpr const char* kBadJson = "bad-json";
+inline constexpr const char* kBadPlayerId = "bad-player-id";
+inline constexpr const char* kBadName = "bad-name";
+inline constexpr const char* kBadReplay = "bad-replay";
+inline constexpr const char* kBadCount = "bad-count";
+inline constexpr const char* kBadRadius = "bad-radius";
+inline constexpr const char* kBadRequest = "bad-request";
+inline constexpr const char* kWrongVersion = "wrong-version";
+inline constexpr const char* kTooLong = "too-long";
+inline constexpr const char* kTooManyPresses = "too-many-presses";
+inline constexpr const char* kPressesAfterEnd = "presses-after-end";
+inline constexpr const char* kRunsLonger = "runs-longer";
+inline constexpr const char* kUnknownPlayer = "unknown-player";
+inline constexpr const char* kNotFound = "not-found";
+inline constexpr const char* kTooLarge = "too-large";
+inline constexpr const char* kRateLimited = "rate-limited";
+inline constexpr const char* kBusy = "busy";
+inline constexpr const char* kStoreUnavailable = "store-unavailable";
+inline constexpr const char* kInternal = "internal";
+} // namespace code
+
+// How a run ended, in the server's answer and the built-in player's lines. A run that has not
+// ended has no name; it is never sent nor reported.
+inline constexpr const char* kEndWrongColor = "wrong-color";
+inline constexpr const char* kEndMiss = "miss";
+const char* endName(RunEnd end);
+
+// GET top for the game's board: "/v1/top?n=10".
+std::string topQuery();
+
+// The body of POST /v1/runs (the replay's bytes go in base64); an empty name becomes "Player-"
+// and four hex digits of a hash of the id, which tell players apart and give away too little of
+// the id to matter.
+std::string runRequest(const std::string& playerId, const std::string& name,
+                       std::string_view replay);
+// The body of POST /v1/me for the player's own entry alone.
+std::string meRequest(const std::string& playerId);
+
+// The server's refusal: {"error": {"code", "message"}}.
+nlohmann::json refusalBody(std::string_view code, std::string_view message);
+
+struct Entry {
+    std::int64_t rank = 0;
+    std::string name;
+    int score = 0;
+    bool you = false;
+};
+
+struct Board {
+    std::vector<Entry> top;
+    // The player's own best, when the player has one on the board.
+    std::optional<Entry> own;
+    std::int64_t players = 0;
+};
+
+// What an answer to POST /v1/runs means for the run: taken, refused by the server itself (final),
+// or no word on the run (a timeout, a busy server, a proxy's or a stranger's page): try again.
+enum class Verdict { Taken, Refused, TryAgain };
+Verdict verdictOn(int status, std::string_view body);
+
+// The server's own refusal as "code: message"; empty when the body is not one.
+std::string refusalIn(std::string_view body);
+// The score an answer to POST /v1/runs gives, if any.
+std::optional<int> scoreIn(std::string_view body);
+// The board in the answers to GET top and POST me (404: no own entry); nothing when they are not
+// such answers.
+std::optional<Board> boardIn(int topStatus, std::string_view top, int meStatus,
+                             std::string_view me);
+
+} // namespace protocol
