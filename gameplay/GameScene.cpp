@@ -182,6 +182,8 @@ void Game::buildButtons() {
         c + engine::Vec2(880, -360)};
     for (int i = 0; i < 4; ++i) {
         auto* button = eMenuItemImage::create("btn-main.png", "btn-main.png");
+        // Two thumbs overlap for a moment: the second one's press counts, as a second key's does.
+        button->setMultiTouch(true);
         button->getSelectedImage()->setOpacity(kPressedOpacity);
         button->setColor(paletteColor(i + 1));
         button->setPosition(colorButtonPlaces[i]);

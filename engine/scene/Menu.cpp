@@ -132,9 +132,12 @@ void Menu::select(MenuItem* item) {
 }
 
 void Menu::letGo(MenuItem* item) {
-    const bool held = selectedItem_.get() == item ||
-                      std::any_of(heldKeys_.begin(), heldKeys_.end(),
-                                  [item](const HeldKey& key) { return key.item.get() == item; });
+    const bool held =
+        selectedItem_.get() == item ||
+        std::any_of(heldKeys_.begin(), heldKeys_.end(),
+                    [item](const HeldKey& key) { return key.item.get() == item; }) ||
+        std::any_of(extraTouches_.begin(), extraTouches_.end(),
+                    [item](const ExtraTouch& extra) { return extra.item.get() == item; });
     if (!held) {
         item->unselected();
     }
@@ -153,19 +156,59 @@ void Menu::releaseEverything() {
     const RefPtr<Menu> keep(this);
     std::vector<HeldKey> keys = std::move(heldKeys_);
     heldKeys_.clear();
+    std::vector<ExtraTouch> extras = std::move(extraTouches_);
+    extraTouches_.clear();
     for (const HeldKey& held : keys) {
         letGo(held.item.get());
+    }
+    for (const ExtraTouch& extra : extras) {
+        if (extra.item) {
+            letGo(extra.item.get());
+        }
     }
     endTouch();
 }
 
+std::vector<Menu::ExtraTouch>::iterator Menu::extraTouch(int id) {
+    return std::find_if(extraTouches_.begin(), extraTouches_.end(),
+                        [id](const ExtraTouch& extra) { return extra.id == id; });
+}
+
+void Menu::moveExtraTouch(ExtraTouch& extra, const Touch& touch) {
+    MenuItem* under = itemUnderTouch(touch.location);
+    if (under != nullptr && !under->isMultiTouch()) {
+        under = nullptr; // a further finger presses only what takes several
+    }
+    if (extra.item.get() == under) {
+        return;
+    }
+    const RefPtr<Menu> keep(this);
+    const RefPtr<MenuItem> previous = std::move(extra.item);
+    extra.item = under;
+    if (previous) {
+        letGo(previous.get());
+    }
+    if (under != nullptr) {
+        under->selected();
+    }
+}
+
 bool Menu::onTouchBegan(const Touch& touch) {
-    if (touchTracked_ || !canReceive()) {
-        return false; // one touch at a time
+    if (!canReceive()) {
+        return false;
     }
     MenuItem* item = itemUnderTouch(touch.location);
     if (item == nullptr) {
         return false;
+    }
+    if (touchTracked_) {
+        if (!item->isMultiTouch()) {
+            return false; // one touch at a time
+        }
+        const RefPtr<Menu> keep(this);
+        extraTouches_.push_back({touch.id, RefPtr<MenuItem>(item)});
+        item->selected();
+        return true;
     }
     touchTracked_ = true;
     trackedTouch_ = touch.id;
@@ -174,6 +217,14 @@ bool Menu::onTouchBegan(const Touch& touch) {
 }
 
 void Menu::onTouchMoved(const Touch& touch) {
+    if (const auto extra = extraTouch(touch.id); extra != extraTouches_.end()) {
+        if (cancelOnMove_ && !(touch.location == touch.previousLocation)) {
+            onTouchCancelled(touch);
+        } else {
+            moveExtraTouch(*extra, touch);
+        }
+        return;
+    }
     if (!touchTracked_ || touch.id != trackedTouch_) {
         return;
     }
@@ -187,6 +238,19 @@ void Menu::onTouchMoved(const Touch& touch) {
 }
 
 void Menu::onTouchEnded(const Touch& touch) {
+    if (const auto extra = extraTouch(touch.id); extra != extraTouches_.end()) {
+        const RefPtr<Menu> keep(this);
+        const RefPtr<MenuItem> item = std::move(extra->item);
+        extraTouches_.erase(extra);
+        if (item) {
+            letGo(item.get());
+            if (reachable(item.get()) && onScreen(touch.location) &&
+                item->hitTest(touch.location)) {
+                item->activate();
+            }
+        }
+        return;
+    }
     if (!touchTracked_ || touch.id != trackedTouch_) {
         return;
     }
@@ -200,6 +264,15 @@ void Menu::onTouchEnded(const Touch& touch) {
 }
 
 void Menu::onTouchCancelled(const Touch& touch) {
+    if (const auto extra = extraTouch(touch.id); extra != extraTouches_.end()) {
+        const RefPtr<Menu> keep(this);
+        const RefPtr<MenuItem> item = std::move(extra->item);
+        extraTouches_.erase(extra);
+        if (item) {
+            letGo(item.get());
+        }
+        return;
+    }
     if (touchTracked_ && touch.id == trackedTouch_) {
         endTouch();
     }

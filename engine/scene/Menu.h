@@ -1,5 +1,7 @@
 // Menu: holds MenuItems and turns touches and keys into their selected / unselected / activate
-// calls. Rules: one touch at a time (other touches are refused until the tracked one lifts); the
+// calls. Rules: one touch at a time (other touches are refused until the tracked one lifts, except
+// on a multi-touch item, which each further finger presses on its own and may slide from one
+// multi-touch item to another, as a key would press it); the
 // visible, enabled item under a touch is selected when the touch begins, sliding onto another item
 // selects that one, leaving an item unselects it, and the release over the selected item
 // activates it. Only a touch inside the visible area reaches an item: a button slid off screen
@@ -58,6 +60,11 @@ private:
         KeyCode key = KeyCode::Unknown;
         RefPtr<MenuItem> item;
     };
+    // A finger on a multi-touch item beside the tracked touch.
+    struct ExtraTouch {
+        int id = 0;
+        RefPtr<MenuItem> item;
+    };
 
     bool onTouchBegan(const Touch& touch);
     void onTouchMoved(const Touch& touch);
@@ -78,6 +85,8 @@ private:
     void letGo(MenuItem* item);
     void endTouch();
     void releaseEverything();
+    std::vector<ExtraTouch>::iterator extraTouch(int id);
+    void moveExtraTouch(ExtraTouch& extra, const Touch& touch);
 
     bool enabled_ = true;
     bool cancelOnMove_ = false;
@@ -85,6 +94,7 @@ private:
     int trackedTouch_ = 0;
     RefPtr<MenuItem> selectedItem_;
     std::vector<HeldKey> heldKeys_;
+    std::vector<ExtraTouch> extraTouches_;
     std::vector<std::pair<KeyCode, RefPtr<MenuItem>>> keyBindings_;
     std::vector<ListenerId> listeners_;
 };

@@ -26,6 +26,10 @@ public:
     bool isEnabled() const { return enabled_; }
     bool isSelected() const { return selected_; }
     void setCallback(MenuCallback callback) { callback_ = std::move(callback); }
+    // An item that any finger may press while other fingers are down, each press its own (as
+    // keys press it); every other item follows its menu's one touch at a time.
+    void setMultiTouch(bool multiTouch) { multiTouch_ = multiTouch; }
+    bool isMultiTouch() const { return multiTouch_; }
 
     // Whether a press at this world point reaches the item: visible in the tree, enabled, and the
     // point inside its world bounding box.
@@ -39,6 +43,7 @@ private:
     MenuCallback callback_;
     bool enabled_ = true;
     bool selected_ = false;
+    bool multiTouch_ = false;
 };
 
 } // namespace engine

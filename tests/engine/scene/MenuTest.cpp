@@ -104,6 +104,52 @@ TEST_F(MenuTest, ASecondFingerIsRefusedUntilTheFirstLifts) {
     EXPECT_EQ(log, (std::vector<std::string>{"down:red", "down:blue"}));
 }
 
+// Two thumbs on the color buttons: every finger's press counts there, as every key's does; any
+// other button still takes one touch at a time.
+TEST_F(MenuTest, FurtherFingersPressOnlyMultiTouchItemsEachOnItsOwn) {
+    Menu* menu = addMenu();
+    std::vector<PressDownItem*> colors;
+    const std::pair<const char*, float> places[] = {{"red", 100}, {"blue", 300}, {"green", 500}};
+    for (const auto& [name, x] : places) {
+        PressDownItem* item = PressDownItem::create(&log, name);
+        item->setPosition(x, 100);
+        item->setMultiTouch(true);
+        menu->addChild(item);
+        colors.push_back(item);
+    }
+    MenuItemImage* start = button(menu, "start", {300, 400});
+
+    down({100, 100}, 1);
+    down({300, 100}, 2); // while the first thumb still rests on red
+    EXPECT_TRUE(colors[0]->isSelected());
+    EXPECT_TRUE(colors[1]->isSelected());
+    move({500, 110}, 2); // the second thumb slides on to green
+    EXPECT_FALSE(colors[1]->isSelected());
+    EXPECT_TRUE(colors[2]->isSelected());
+    down({300, 400}, 3); // a third finger on an ordinary button is refused
+    up({300, 400}, 3);
+    move({300, 400}, 2); // and so is a further finger that slides onto one
+    EXPECT_FALSE(start->isSelected());
+    down({100, 100}, 3); // a press on a button another finger holds counts again
+    up({100, 100}, 1);
+    EXPECT_TRUE(colors[0]->isSelected()) << "still held by the third finger";
+    up({100, 100}, 3);
+    up({300, 400}, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"down:red", "down:blue", "down:green", "down:red"}));
+    for (const PressDownItem* item : colors) {
+        EXPECT_FALSE(item->isSelected());
+    }
+    EXPECT_FALSE(menu->isTracking());
+
+    // A finger on an ordinary button keeps it to itself, and a color still takes a thumb.
+    log.clear();
+    down({300, 400}, 1);
+    down({100, 100}, 2);
+    up({100, 100}, 2);
+    up({300, 400}, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"down:red", "up:start"}));
+}
+
 TEST_F(MenuTest, HiddenDisabledAndHiddenParentItemsAreNotHit) {
     Menu* menu = addMenu();
     MenuItemImage* hidden = button(menu, "hidden", {100, 100});
