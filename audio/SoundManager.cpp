@@ -5,6 +5,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Sequence.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/platform/Haptics.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -63,6 +64,18 @@ void SoundManager::playSFXFor(SFX sfx, int n) {
     const SfxSound& sound = kSfxSounds[static_cast<std::size_t>(index)];
     const float pitch = sfx == SFX_STAR ? starPitch(n) : sound.pitch;
     audio().playEffect(sound.file, false, pitch, 0.0f, sound.gain);
+}
+
+std::vector<int> SoundManager::hapticPattern(Haptic haptic) {
+    // Milliseconds on and off: one short knock; then three rising beats, felt as a cheer.
+    return haptic == Haptic::RunLost ? std::vector<int>{60} : std::vector<int>{40, 60, 40, 60, 120};
+}
+
+void SoundManager::vibrateFor(Haptic haptic) {
+    if (DataManager::getInstance()->soundOn == 0) {
+        return;
+    }
+    engine::Haptics::vibrate(hapticPattern(haptic));
 }
 
 engine::Node* SoundManager::rampNode(const float (&volumes)[6]) {

@@ -169,6 +169,7 @@ void Game::spawnFGStar() {
 void Game::animateGameOverBurst() {
     using namespace engine;
     soundManager->playSFXFor(SFX_CRASH, 0);
+    soundManager->vibrateFor(Haptic::RunLost);
     for (int i = 0; i < kGameOverSparks; ++i) {
         const Vec2 from = player->getPosition();
         const Color3B color = playerSkin()->getColor();
@@ -195,6 +196,7 @@ void Game::animateGameOverBurst() {
 void Game::animateNewHiscoreNotif() {
     using namespace engine;
     newBestShown = true;
+    soundManager->vibrateFor(Haptic::NewBest);
     const Size visible = visibleSize();
     const Vec2 center = visibleCenter();
     engine::Layer* fireworks = nullptr;

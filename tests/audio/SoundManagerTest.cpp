@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "engine/audio/null/AudioEngine.h"
 #include "engine/base/RefPtr.h"
+#include "engine/platform/Haptics.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/memory/KeyValueStore.h"
@@ -83,6 +84,20 @@ TEST_F(SoundManagerTest, NothingPlaysWithSoundOffOrForAnUnknownEffect) {
         sound->playSFXFor(static_cast<SFX>(value), 3);
     }
     EXPECT_TRUE(audio->playedEffects().empty());
+}
+
+TEST_F(SoundManagerTest, VibratesItsTwoPatternsOnlyWithTheSoundSwitchOn) {
+    std::vector<engine::Haptics::Pattern> felt;
+    engine::Haptics::setObserver([&felt](const engine::Haptics::Pattern& p) { felt.push_back(p); });
+    sound->vibrateFor(Haptic::RunLost);
+    sound->vibrateFor(Haptic::NewBest);
+    data->soundOn = 0;
+    sound->vibrateFor(Haptic::RunLost);
+    sound->vibrateFor(Haptic::NewBest);
+    engine::Haptics::setObserver(nullptr);
+    ASSERT_EQ(felt.size(), 2u);
+    EXPECT_EQ(felt[0], (engine::Haptics::Pattern{60}));
+    EXPECT_EQ(felt[1], (engine::Haptics::Pattern{40, 60, 40, 60, 120}));
 }
 
 TEST_F(SoundManagerTest, MusicStartsOnceLoopedAtTheSwitchVolume) {
