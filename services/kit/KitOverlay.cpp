@@ -96,6 +96,25 @@ bool controlUnder(const engine::Node* node, const engine::Node* skip, const engi
     });
 }
 
+struct AdCardWords {
+    std::string title;
+    std::string body;
+};
+
+// Without an ad network a full-screen card is a word from the game itself: after a run, a tip;
+// in the gallery, what it holds.
+AdCardWords adCardWords(const std::string& placement) {
+    if (placement == "housead") {
+        return {"NEW SKINS", "39 characters to collect.\n\nThe stars of your runs unlock them."};
+    }
+    if (placement == "gameover") {
+        return {"TAKE A BREATH",
+                "The beat speeds up every five points.\n\nPress the next color early, then "
+                "watch the landing."};
+    }
+    return {"ZUNDRA", "Hop to the beat!"};
+}
+
 } // namespace
 
 KitOverlay* KitOverlay::create() {
@@ -190,7 +209,8 @@ void KitOverlay::visit(engine::Renderer& renderer, const engine::AffineTransform
     engine::Node::visit(renderer, parentToWorld, parentDisplayed);
 }
 
-void KitOverlay::showBanner(const std::string& placement) {
+// Without an ad network the band is the game's own: its name and what a player can still find.
+void KitOverlay::showBanner(const std::string&) {
     attach();
     if (banner_ != nullptr) {
         return;
@@ -200,8 +220,8 @@ void KitOverlay::showBanner(const std::string& placement) {
     auto* band = engine::LayerColor::create({24, 22, 36, 255}, width, kBannerHeight);
     band->setName("kit.banner");
     band->setPosition(origin);
-    band->addChild(text("AD  " + placement + "  (offline stand-in)", kBodyFont, 28, {200, 200, 215},
-                        {width / 2, kBannerHeight / 2}));
+    band->addChild(text("ZUNDRA  \u00b7  39 skins to collect in the gallery", kTitleFont, 30,
+                        {200, 200, 215}, {width / 2, kBannerHeight / 2}));
     addChild(band, 0);
     banner_ = band;
 }
@@ -272,8 +292,8 @@ void KitOverlay::showAdCard(const std::string& placement, std::function<void()> 
     if (isVideoShown()) {
         return; // an ad never cuts into a video that is playing
     }
-    openModal("kit.ad", "ADVERTISEMENT",
-              "Placement \"" + placement + "\"\n\nA full-screen ad would appear here.");
+    const AdCardWords words = adCardWords(placement);
+    openModal("kit.ad", words.title, words.body);
     onClose_ = std::move(onClose);
     modalTimer_ = scheduleOnce(
         [this] {
@@ -283,11 +303,12 @@ void KitOverlay::showAdCard(const std::string& placement, std::function<void()> 
         kAdSeconds);
 }
 
-void KitOverlay::showVideo(const std::string& network, std::function<void(bool watched)> onEnd) {
+void KitOverlay::showVideo(const std::string&, std::function<void(bool watched)> onEnd) {
     if (isVideoShown()) {
         return;
     }
-    openModal("kit.video", "REWARDED VIDEO", network + "\n\nWatch to the end for your reward.");
+    openModal("kit.video", "FREE STARS",
+              "A short break, and the stars are yours.\n\nStay to the end.");
     videoEnd_ = std::move(onEnd);
     const engine::Vec2 c = visibleCenter() - visibleOrigin();
     countdown_ = text("5", kTitleFont, 150, kInk, c + engine::Vec2(0, -40));

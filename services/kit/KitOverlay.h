@@ -1,13 +1,14 @@
 // KitOverlay: what the offline kit shows above the game: the banner band, one modal card at a time
 // (an ad card with a close button that also closes by itself after 5 s, the rewarded-video stand-in
-// with its countdown, the leaderboard panel) and the achievement toast. It is a node that lives in
-// the running scene at a very high z and moves itself into the next scene when its scene leaves,
-// keeping its timers. While a modal card is up it swallows every touch and key, so the game
-// underneath takes no input; its own close button (also Escape) closes the card. The banner never
-// hides a control: it stands aside (is not drawn) while any button of the scene lies under it,
-// which keeps it off the Settings and gallery screens, whose bottom rows it would cover, and
-// away for the moment a sliding button passes through it. Frame thread only.
-// Depends on the engine scene graph (Node, LayerColor, Label, Menu, MenuItem) and the Director.
+// with its countdown, the leaderboard panel) and the achievement toast. With no ad network behind
+// it, the banner and the cards are the game's own words (its name, a tip), never an ad's. It is a
+// node that lives in the running scene at a very high z and moves itself into the next scene when
+// its scene leaves, keeping its timers. While a modal card is up it swallows every touch and key,
+// so the game underneath takes no input; its own close button (also Escape) closes the card. The
+// banner never hides a control: it stands aside (is not drawn) while any button of the scene lies
+// under it, which keeps it off the Settings and gallery screens, whose bottom rows it would cover,
+// and away for the moment a sliding button passes through it. Frame thread only. Depends on the
+// engine scene graph (Node, LayerColor, Label, Menu, MenuItem) and the Director.
 #pragma once
 
 #include "engine/action/ActionManager.h"
@@ -41,8 +42,10 @@ public:
     // Takes the overlay out of the scene graph for good, closing everything without callbacks.
     void detach();
 
+    // The band at the bottom of the screen, for any banner placement.
     void showBanner(const std::string& placement);
-    // A full-screen ad card; onClose runs when it closes (button, Escape or after kAdSeconds).
+    // A full-screen card with the placement's words; onClose runs when it closes (button, Escape or
+    // after kAdSeconds).
     void showAdCard(const std::string& placement, std::function<void()> onClose);
     // The rewarded-video stand-in: after kVideoSeconds it closes by itself and onEnd(true) runs;
     // the close button before that ends it with onEnd(false).
