@@ -5,7 +5,9 @@
 #include "app/GameAssets.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AppRunner.h"
+#include "engine/platform/EarlyExit.h"
 #include "engine/platform/ExecutableFolder.h"
+#include "engine/platform/LaterAssets.h"
 #include "engine/render/AssetPaths.h"
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     engine::Log::setProgramName("zundra");
@@ -20,7 +23,7 @@ int main(int argc, char** argv) {
     std::optional<CommandLine> commandLine = CommandLine::parse(argc, argv, error);
     if (!commandLine) {
         engine::Log::error("main", error);
-        return 2;
+        return engine::EarlyExit::report(2);
     }
     // From here on, so --log shows every line of the start, this file's own among them.
     engine::Log::setEchoToStderr(commandLine->run.log);
@@ -32,14 +35,19 @@ int main(int argc, char** argv) {
         std::printf("zundra %s\n", ZUNDRA_VERSION);
         return 0;
     }
+    // What the page brings after the start is not in its asset folder yet.
+    std::vector<std::string> files = GameAssets::files();
+    std::erase_if(files, [later = engine::LaterAssets::names()](const std::string& file) {
+        return later.contains(file);
+    });
     const std::optional<std::filesystem::path> assets = engine::AssetPaths::find(
-        GameAssets::candidates(commandLine->run.assetDir, engine::ExecutableFolder::get()),
-        GameAssets::files(), error);
+        GameAssets::candidates(commandLine->run.assetDir, engine::ExecutableFolder::get()), files,
+        error);
     if (!assets) {
         const bool chosen = !commandLine->run.assetDir.empty();
         engine::Log::error("main",
                            chosen ? error : error + "; reinstall the game or pass --assets DIR");
-        return 2;
+        return engine::EarlyExit::report(2);
     }
     commandLine->run.assetDir = assets->string();
     engine::Log::debug("main", "creating the application");

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -41,6 +42,13 @@ public:
     virtual void setBackgroundMusicVolume(float volume) = 0;
     virtual float getBackgroundMusicVolume() const = 0;
 
+    // Files the platform adds to the asset folder only after the start (a page fetches the music
+    // once the game has drawn). Music asked for before its file is there counts as playing, keeps
+    // the volume and pause state set meanwhile, and starts when fileArrived names its file.
+    void expectLater(std::set<std::string> files) { laterFiles_ = std::move(files); }
+    bool isExpectedLater(const std::string& file) const { return laterFiles_.contains(file); }
+    virtual void fileArrived(const std::string& file) { laterFiles_.erase(file); }
+
     // Effects: pitch is a playback-rate factor (clamped to 0.5..2), pan -1 (left) .. 1 (right),
     // gain 0..1.
     EffectId playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
@@ -57,6 +65,7 @@ protected:
 
 private:
     std::filesystem::path assetRoot_;
+    std::set<std::string> laterFiles_;
 };
 
 } // namespace engine

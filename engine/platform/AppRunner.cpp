@@ -12,6 +12,7 @@
 #include "engine/platform/FrameStats.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/InputScript.h"
+#include "engine/platform/LaterAssets.h"
 #include "engine/platform/SdlVideo.h"
 #include "engine/platform/WindowView.h"
 #include "engine/render/AssetPaths.h"
@@ -78,6 +79,7 @@ void installAudio(std::unique_ptr<AudioEngine> audio) {
         audio = std::make_unique<null::AudioEngine>();
     }
     audio->setAssetRoot(AssetPaths::getRoot());
+    audio->expectLater(LaterAssets::names());
     AudioEngine::install(std::move(audio));
 }
 

@@ -342,6 +342,145 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
   });
 });
 
+describe("a phone player's first minute", () => {
+  test("the music comes after the first frame and then plays; the progress counted every byte", async () => {
+    const { context, page, log } = await openGame();
+    try {
+      const requested = [];
+      page.on("request", (request) => requested.push([new URL(request.url()).pathname,
+                                                      performance.now()]));
+      await waitForGame(page);
+      const loaded = await page.evaluate(() => document.getElementById("progress").value);
+      assert.equal(loaded, 1, "the progress reached the whole of what the first frame needs");
+      const playing = () => page.evaluate(() => Object.values(AL.currentCtx.sources)
+        .filter((source) => source.state === 0x1012 && source.looping === false &&
+                            source.bufQueue.length > 1).length);
+      await page.waitForFunction(() => Object.values(AL.currentCtx.sources)
+        .some((source) => source.state === 0x1012 && source.bufQueue.length > 1), null,
+                                 { timeout: 15000 });
+      assert.equal(await playing(), 1, "one music stream plays");
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("an address the game cannot take says why on the page, with a link that plays", async () => {
+    const cases = [
+      ["?seed=abc", "seed needs a whole number"],
+      ["?runs=1e12", "runs needs a whole number of 1 or more"],
+      ["?fixed-dt=0", "fixed-dt needs seconds from 0.0001 to 1"],
+      ["?autoplay=2&seed=1", "autoplay needs a skill from 0 to 1"],
+      ["?headless", "headless needs autoplay"],
+      ["?headless&seed=4", "headless needs autoplay"],
+    ];
+    for (const [query, reason] of cases) {
+      const { context, page } = await openGame(query);
+      try {
+        await page.waitForFunction(() => document.querySelector("#status a"), null,
+                                   { timeout: 30000 });
+        const text = await page.evaluate(() => document.getElementById("status").textContent);
+        assert.ok(text.includes(reason), `${query}: "${text}"`);
+        await page.click("#status a");
+        await waitForGame(page);
+        assert.equal(new URL(page.url()).search, "", `${query}: the link plays without options`);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
+  test("without IndexedDB the game plays and the page says progress will not be kept", async () => {
+    const context = await browser.newContext(PHONE);
+    await context.addInitScript(() => Object.defineProperty(window, "indexedDB",
+                                                            { value: undefined }));
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(String(error)));
+    try {
+      await page.goto(server.url);
+      await waitForGameTime(page, 2);
+      const notice = await page.evaluate(() => document.getElementById("notices").textContent);
+      assert.match(notice, /progress will not be kept/);
+      await tap(page, buttonWithPicture(await sceneDump(page), "btn-start.png"));
+      await waitForGameSeconds(page, 1.2);
+      assert.ok(!onScreen(buttonWithPicture(await sceneDump(page), "btn-start.png")),
+                "the run has begun");
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // CDP's touch points: each event lists every finger still down, one touch point per finger.
+  async function fingers(client, type, points) {
+    await client.send("Input.dispatchTouchEvent", {
+      type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4 })),
+    });
+  }
+
+  test("two thumbs: the second color counts in a run; a second finger on a menu button does not", async () => {
+    const { context, page, log } = await openGame("?seed=5");
+    try {
+      await waitForGameTime(page, 2);
+      const client = await context.newCDPSession(page);
+      let dump = await sceneDump(page);
+      // On the start screen: one finger rests on the settings button, another taps start.
+      const settings = await centerOf(page, buttonWithPicture(dump, "btn-settings.png"));
+      const start = await centerOf(page, buttonWithPicture(dump, "btn-start.png"));
+      await fingers(client, "touchStart", [[settings.x, settings.y]]);
+      await fingers(client, "touchStart", [[settings.x, settings.y], [start.x, start.y]]);
+      await fingers(client, "touchMove", [[settings.x, settings.y]]);
+      // The first finger slides off its button before it lifts, so settings does not open.
+      await fingers(client, "touchMove", [[settings.x, settings.y - 200]]);
+      await client.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await waitForGameSeconds(page, 1.2);
+      dump = await sceneDump(page);
+      assert.ok(onScreen(buttonWithPicture(dump, "btn-start.png")), "start took no second finger");
+
+      await tap(page, buttonWithPicture(dump, "btn-start.png"));
+      await waitForGameSeconds(page, 1.2);
+      dump = await sceneDump(page);
+      const [first, second] = [colorButtons(dump)[0], colorButtons(dump)[1]];
+      const a = await centerOf(page, first);
+      const b = await centerOf(page, second);
+      await fingers(client, "touchStart", [[a.x, a.y]]);
+      await waitForFrames(page);
+      assert.deepEqual(characterColor(await sceneDump(page)), first.color);
+      await fingers(client, "touchStart", [[a.x, a.y], [b.x, b.y]]);
+      await waitForFrames(page);
+      assert.deepEqual(characterColor(await sceneDump(page)), second.color,
+                       "the second thumb's color counts while the first is still down");
+      await client.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // With the sound switched off it stays still: SoundManagerTest.
+  test("the phone vibrates for a new best and for the lost run", async () => {
+    const context = await browser.newContext(PHONE);
+    await context.addInitScript(() => {
+      window.vibrations = [];
+      navigator.vibrate = (pattern) => {
+        window.vibrations.push(Array.isArray(pattern) ? pattern : [pattern]);
+        return true;
+      };
+    });
+    const page = await context.newPage();
+    try {
+      // The built-in player's first run beats the empty best, then loses.
+      await page.goto(server.url + "?headless&seed=3&autoplay=0.9&runs=1");
+      await page.waitForFunction(() => window.zundraExitStatus !== undefined, null,
+                                 { timeout: 60000 });
+      assert.deepEqual(await page.evaluate(() => window.vibrations), [[40, 60, 40, 60, 120], [60]]);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe("on a desktop (1280 x 800, mouse and keys)", () => {
   test("Space starts a run and the color keys color the character", async () => {
     const { context, page, log } = await openGame("", { viewport: { width: 1280, height: 800 } });

@@ -123,25 +123,50 @@ AudioEngine::~AudioEngine() {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    awaitedMusic_.reset();
+    if (isExpectedLater(file)) {
+        music_->stop();
+        awaitedMusic_ = AwaitedMusic{file, loop, false};
+        return;
+    }
     const std::string reason = music_->play(resolve(file), loop);
     if (!reason.empty() && failedMusic_.insert(file).second) {
         Log::error(kTag, "cannot play music " + file + " (" + reason + ")");
     }
 }
 
+void AudioEngine::fileArrived(const std::string& file) {
+    engine::AudioEngine::fileArrived(file);
+    if (!awaitedMusic_ || awaitedMusic_->file != file) {
+        return;
+    }
+    const AwaitedMusic awaited = *awaitedMusic_;
+    playBackgroundMusic(awaited.file, awaited.loop);
+    if (awaited.paused) {
+        music_->pause();
+    }
+}
+
 void AudioEngine::stopBackgroundMusic() {
+    awaitedMusic_.reset();
     music_->stop();
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
-    return music_->isPlaying();
+    return awaitedMusic_.has_value() || music_->isPlaying();
 }
 
 void AudioEngine::pauseBackgroundMusic() {
+    if (awaitedMusic_) {
+        awaitedMusic_->paused = true;
+    }
     music_->pause();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
+    if (awaitedMusic_) {
+        awaitedMusic_->paused = false;
+    }
     music_->resume();
 }
 

@@ -5,7 +5,8 @@
 // keeps its buffers full, on the loopback device the caller renders (and so refills)
 // explicitly, which makes tests and latency measurements exact. The device is asked for a short
 // mixing period (48 kHz, 5 ms periods; see LowLatencyConfig). A file that is missing or cannot be
-// decoded is reported once, by name, and stays silent. One instance at a time (OpenAL's current
+// decoded is reported once, by name, and stays silent; music whose file is expected later waits for
+// it. One instance at a time (OpenAL's current
 // context is process-wide). Frame-loop thread only, apart from the MusicPump. In the browser it
 // runs on emscripten's OpenAL over WebAudio (web/OpenAlExtensions.cpp stands in for the OpenAL
 // Soft extensions it lacks).
@@ -20,6 +21,7 @@
 #include <AL/alc.h>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +60,7 @@ public:
     float getBackgroundMusicVolume() const override;
     void stopEffect(EffectId id) override;
     void preloadEffect(const std::string& file) override;
+    void fileArrived(const std::string& file) override;
 
     bool isEffectPlaying(EffectId id) const;
     // Loopback only: refills the music, then mixes frames stereo frames into out (2 x frames).
@@ -89,6 +92,13 @@ private:
     bool loopback_;
     std::unordered_map<std::string, ALuint> buffers_; // 0: the file failed, already reported
     std::set<std::string> failedMusic_;
+    // The track asked for while its file was still on its way (see expectLater).
+    struct AwaitedMusic {
+        std::string file;
+        bool loop = false;
+        bool paused = false;
+    };
+    std::optional<AwaitedMusic> awaitedMusic_;
     std::vector<Voice> voices_;
     std::unique_ptr<MusicStream> music_;
     EffectId nextId_ = 1;

@@ -206,6 +206,37 @@ TEST_F(OpenAlLoopback, PauseSilencesResumeGoesOnAndVolumeScales) {
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
 }
 
+// A page fetches the music after the first frame: the game asks for it before it is there.
+TEST_F(OpenAlLoopback, MusicExpectedLaterWaitsForItsFileWithTheStateSetMeanwhile) {
+    audio->playBackgroundMusic("loop.mp3", true);
+    const float full = render(*audio, 0.2, 1024).peakLeft();
+    audio->stopBackgroundMusic();
+
+    LogCapture log;
+    audio->expectLater({"loop.mp3"});
+    audio->playBackgroundMusic("loop.mp3", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->setBackgroundMusicVolume(0.5f);
+    audio->pauseBackgroundMusic();
+    EXPECT_LT(render(*audio, 0.2, 1024).peakLeft(), 1e-4f);
+    audio->fileArrived("other.mp3");
+    audio->fileArrived("loop.mp3");
+    EXPECT_LT(render(*audio, 0.2, 1024).peakLeft(), 1e-4f) << "still paused";
+    audio->resumeBackgroundMusic();
+    EXPECT_NEAR(render(*audio, 0.2, 1024).settledPeakLeft(), 0.5f * full, 0.05f * full);
+    EXPECT_TRUE(log.lines().empty());
+
+    // Stopped before its file came: nothing starts when it does.
+    audio->stopBackgroundMusic();
+    audio->expectLater({"loop.mp3"});
+    audio->playBackgroundMusic("loop.mp3", true);
+    audio->stopBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->fileArrived("loop.mp3");
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_LT(render(*audio, 0.2, 1024).peakLeft(), 1e-4f);
+}
+
 // The real device path with its streaming thread; CTest selects OpenAL Soft's null output.
 TEST(OpenAlDevice, PlaysAndStreamsOnTheDefaultDevice) {
     auto audio = AudioEngine::create();

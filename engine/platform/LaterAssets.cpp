@@ -1,0 +1,9 @@
+#include "engine/platform/LaterAssets.h"
+
+namespace engine {
+
+std::set<std::string> LaterAssets::names() {
+    return {};
+}
+
+} // namespace engine

@@ -1,0 +1,33 @@
+// The browser build's LaterAssets: the names the page lists in Module.laterAssets, and the page's
+// call that says one of them has arrived (exported as Module._zundra_assets_arrived).
+#include "engine/platform/LaterAssets.h"
+
+#include "engine/audio/AudioEngine.h"
+
+#include <cstdlib>
+#include <emscripten.h>
+#include <sstream>
+
+EM_JS(char*, zundra_later_asset_names, (),
+      { return allocateUTF8((Module.laterAssets || []).join("\n")); });
+
+namespace engine {
+
+std::set<std::string> LaterAssets::names() {
+    char* joined = zundra_later_asset_names();
+    std::istringstream lines(joined);
+    std::free(joined);
+    std::set<std::string> names;
+    for (std::string name; std::getline(lines, name);) {
+        if (!name.empty()) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+} // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zundra_assets_arrived(const char* file) {
+    engine::AudioEngine::getInstance().fileArrived(file);
+}
