@@ -34,6 +34,9 @@ constexpr std::string_view kUsage =
   --stats FILE          at exit write JSON figures about frames and time
   --videos LIST         networks that report a rewarded video ready: vungle,adcolony,chartboost
                         or none (default all)
+  --daily               open on today's run: the day's track, the same for every player
+  --watch FILE          watch the run a replay file holds (changes nothing saved), then play on
+  --export-replay FILE  write the replay of the saved best run to FILE and exit
   --window [WxH]        play in a window (the default), WxH pixels large (default 450x800)
   --fullscreen          start in full screen (F11 toggles)
   --help                show this text
@@ -121,6 +124,12 @@ public:
         if (name == "--videos") {
             return videos(value);
         }
+        if (name == "--watch") {
+            return path(value, out_.watchFile);
+        }
+        if (name == "--export-replay") {
+            return path(value, out_.exportReplay);
+        }
         if (name == "--window") {
             return window(value);
         }
@@ -149,6 +158,8 @@ public:
             out_.version = true;
         } else if (name == "--autoplay") {
             out_.autoplaySkill = 1.0;
+        } else if (name == "--daily") {
+            out_.daily = true;
         } else {
             return false;
         }
@@ -159,7 +170,8 @@ public:
         return name == "--data-dir" || name == "--assets" || name == "--input" ||
                name == "--screenshot" || name == "--stats" || name == "--fixed-dt" ||
                name == "--jitter" || name == "--seconds" || name == "--seed" || name == "--runs" ||
-               name == "--videos" || name == "--window";
+               name == "--videos" || name == "--window" || name == "--watch" ||
+               name == "--export-replay";
     }
 
 private:
@@ -275,6 +287,16 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string_view
     }
     if (result.runs > 0 && !result.autoplaySkill) {
         error = "--runs works only with --autoplay";
+        return std::nullopt;
+    }
+    if (!result.watchFile.empty() && (result.autoplaySkill || result.daily)) {
+        error = "--watch plays the replay's run by itself, without --autoplay or --daily";
+        return std::nullopt;
+    }
+    if (!result.exportReplay.empty() &&
+        (result.autoplaySkill || result.daily || !result.watchFile.empty() ||
+         !result.run.inputScript.empty())) {
+        error = "--export-replay writes the file and exits: it plays nothing";
         return std::nullopt;
     }
     return result;

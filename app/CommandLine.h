@@ -15,6 +15,9 @@ struct CommandLine {
     std::optional<double> autoplaySkill; // set by --autoplay; 0..1
     int runs = 0;                        // with autoplay: stop after this many runs; 0: never
     std::vector<std::string> videos{"vungle", "adcolony", "chartboost"};
+    bool daily = false;       // open on today's run
+    std::string watchFile;    // a replay to watch first; empty: none
+    std::string exportReplay; // write the saved best run's replay here and exit; empty: no
     bool help = false;
     bool version = false;
 

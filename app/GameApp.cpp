@@ -2,6 +2,7 @@
 
 #include "app/GameIdentity.h"
 #include "app/Interim.h"
+#include "app/ReplayFile.h"
 #include "data/DataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -9,16 +10,20 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/scene/View.h"
+#include "gameplay/Game.h"
 #include "services/ServicesBridge.h"
 #include "services/kit/OfflineKit.h"
+
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 constexpr const char* kLogTag = "GameApp";
 } // namespace
 
-GameApp::GameApp(const CommandLine& commandLine)
+GameApp::GameApp(const CommandLine& commandLine, std::optional<Replay> watched)
     : engine::Application({kGameName, kGameDesignSize, kGameIcon, kGameHeadlessExample}),
-      commandLine_(commandLine) {
+      commandLine_(commandLine), watched_(std::move(watched)) {
     setRunOptions(commandLine.run);
 }
 
@@ -44,9 +49,14 @@ bool GameApp::applicationDidFinishLaunching() {
         view->setDesignResolutionSize(kGameDesignSize.width, kGameDesignSize.height,
                                       engine::ResolutionPolicy::ShowAll);
     }
-    director->runWithScene(engine::TransitionFade::create(0.5, Interim::createScene()));
+    director->runWithScene(engine::TransitionFade::create(0.5, Interim::createScene(firstScene())));
 
     DataManager::getInstance()->loadData();
+    if (!commandLine_.exportReplay.empty()) {
+        exportBestReplay();
+        director->end();
+        return true;
+    }
     ServicesBridge::initializeServices();
     ServicesBridge::signIn();
     ServicesBridge::cacheAdmobAds();
@@ -63,6 +73,33 @@ void GameApp::installServicesKit() {
     settings.readyVideos = commandLine_.videos;
     settings.configFile = getDataFolder() / "kit.conf";
     ServicesBridge::installKit(std::make_unique<kit::OfflineKit>(std::move(settings)));
+}
+
+Interim::SceneMaker GameApp::firstScene() const {
+    if (watched_) {
+        Game::WatchedRun run{*watched_,
+                             std::filesystem::path(commandLine_.watchFile).stem().string()};
+        return [run] { return Game::createWatchScene(run); };
+    }
+    if (commandLine_.daily) {
+        return [] { return Game::createDailyScene(); };
+    }
+    return {};
+}
+
+void GameApp::exportBestReplay() {
+    const std::string& replay = DataManager::getInstance()->bestReplay;
+    std::string error;
+    if (replay.empty()) {
+        engine::Log::error(kLogTag, "there is no best run in " + getDataFolder().string() +
+                                        " to write as a replay");
+    } else if (!ReplayFile::write(commandLine_.exportReplay, replay, error)) {
+        engine::Log::error(kLogTag, error);
+    } else {
+        exported_ = true;
+        std::printf("wrote the replay of the best run (score %d) to %s\n",
+                    DataManager::getInstance()->bestScore, commandLine_.exportReplay.c_str());
+    }
 }
 
 void GameApp::startAutoPlayer() {

@@ -4,14 +4,18 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/Interim.h"
 #include "engine/platform/Application.h"
 #include "gameplay/AutoPlayer.h"
+#include "gameplay/Replay.h"
 
 #include <memory>
+#include <optional>
 
 class GameApp : public engine::Application {
 public:
-    explicit GameApp(const CommandLine& commandLine);
+    // `watched`: the run of --watch, read from its file.
+    explicit GameApp(const CommandLine& commandLine, std::optional<Replay> watched = std::nullopt);
     ~GameApp() override;
 
     void initGLContextAttrs() override;
@@ -19,10 +23,17 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    // With --export-replay: false when there was no best run to write, or it could not be.
+    bool exportSucceeded() const { return exported_; }
+
 private:
     void installServicesKit();
     void startAutoPlayer();
+    Interim::SceneMaker firstScene() const;
+    void exportBestReplay();
 
     CommandLine commandLine_;
+    std::optional<Replay> watched_;
+    bool exported_ = false;
     std::unique_ptr<AutoPlayer> autoPlayer_;
 };

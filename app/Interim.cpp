@@ -8,16 +8,17 @@
 #include "gameplay/Game.h"
 #include "services/ServicesBridge.h"
 
-engine::Scene* Interim::createScene() {
+engine::Scene* Interim::createScene(SceneMaker next) {
     auto* scene = engine::Scene::create();
-    if (Interim* layer = Interim::create()) {
+    if (Interim* layer = Interim::create(std::move(next))) {
         scene->addChild(layer);
     }
     return scene;
 }
 
-Interim* Interim::create() {
+Interim* Interim::create(SceneMaker next) {
     auto* layer = new Interim();
+    layer->next_ = next ? std::move(next) : SceneMaker(&Game::createScene);
     return engine::finishCreate(layer, layer->init());
 }
 
@@ -28,9 +29,9 @@ bool Interim::init() {
 void Interim::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
     runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.35), engine::CallFunc::create([] {
+        engine::Sequence::create(engine::DelayTime::create(0.35), engine::CallFunc::create([this] {
                                      ServicesBridge::showAdmobBanner();
                                      engine::Director::getInstance()->replaceScene(
-                                         engine::TransitionFade::create(0.5, Game::createScene()));
+                                         engine::TransitionFade::create(0.5, next_()));
                                  })));
 }

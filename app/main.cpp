@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "app/GameAssets.h"
+#include "app/ReplayFile.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AppRunner.h"
 #include "engine/platform/EarlyExit.h"
@@ -50,7 +51,21 @@ int main(int argc, char** argv) {
         return engine::EarlyExit::report(2);
     }
     commandLine->run.assetDir = assets->string();
+    std::optional<Replay> watched;
+    if (!commandLine->watchFile.empty()) {
+        watched = ReplayFile::read(commandLine->watchFile, error);
+        if (!watched) {
+            engine::Log::error("main", error);
+            return 2;
+        }
+    }
+    // Writing the best run's replay needs the saved data, never a window.
+    const bool exporting = !commandLine->exportReplay.empty();
+    if (exporting) {
+        commandLine->run.headless = true;
+    }
     engine::Log::debug("main", "creating the application");
-    auto app = std::make_unique<GameApp>(*commandLine);
-    return engine::AppRunner::run(*app);
+    auto app = std::make_unique<GameApp>(*commandLine, std::move(watched));
+    const int status = engine::AppRunner::run(*app);
+    return exporting && status == 0 && !app->exportSucceeded() ? 1 : status;
 }

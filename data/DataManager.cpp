@@ -178,6 +178,7 @@ void DataManager::loadData() {
     }
     allPassed &= loadPlayerId();
     allPassed &= loadBestReplay();
+    allPassed &= dailyBest.load();
     if (!allPassed) {
         saveData();
     }
@@ -224,6 +225,7 @@ void DataManager::keepBestRun(std::string replay) {
 void DataManager::saveData() {
     store().reload();
     keepStoredBestScore();
+    dailyBest.keepStored();
     writeAll();
 }
 
@@ -261,6 +263,7 @@ void DataManager::writeAll() {
     }
     store().setString(kPlayerIdKey, playerId);
     store().setString(kBestReplayKey, engine::Base64::encode(bestReplay));
+    dailyBest.save();
     store().flush();
 }
 
@@ -278,6 +281,7 @@ void DataManager::resetData() {
     selectedSkin = 0;
     skinStates = filledSkinStates(-1);
     bestReplay.clear();
+    dailyBest.clear();
     // The one save that may lower the best score: the player asked for it.
     writeAll();
 }

@@ -4,10 +4,12 @@
 // edited outside the game, or half written, loads as its default. Also the progression rules
 // (best score, skin prices, buying and wearing skins) and the owner of the four service event
 // handlers. It also keeps the player's id on the online leaderboard and the replay of the best
-// run, which is what the leaderboard is sent. Members change memory only; the save operations
-// write them. Main thread only. Depends on the engine store and log, the replay codec and the
-// services' handler classes.
+// run, which is what the leaderboard is sent, and the best of the day's daily run (DailyBest).
+// Members change memory only; the save operations write them. Main thread only. Depends on the
+// engine store and log, the replay codec and the services' handler classes.
 #pragma once
+
+#include "data/DailyBest.h"
 
 #include <array>
 #include <cstdint>
@@ -119,6 +121,8 @@ public:
     // The replay of the run that set bestScore (empty when there is none), as Replay::encode
     // wrote it; a reset clears it with the score.
     std::string bestReplay;
+    // The best of the latest day's daily run, with its replay; a reset clears it.
+    DailyBest dailyBest;
 
 private:
     DataManager();

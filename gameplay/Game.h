@@ -17,12 +17,14 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "gameplay/Replay.h"
 #include "gameplay/RunRecorder.h"
 #include "gameplay/eMenuItemImage.h"
 #include "gameplay/run/RunEnd.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,23 @@ class SoundManager;
 
 class Game : public engine::Layer {
 public:
+    // What the scene's run is for. The usual run; today's run on the daily track, which also
+    // counts for the day's board; a past day's track played for practice, which enters no board;
+    // or a run played back from its replay for watching, which changes nothing of the player's
+    // (no progress, stars, achievements, best score or board) and takes no presses but the way
+    // out.
+    enum class Purpose { Play, Today, Practice, Watch };
+
+    // A run to watch and the line that says whose it is.
+    struct WatchedRun {
+        Replay replay;
+        std::string title;
+    };
+
     static engine::Scene* createScene();
+    // Today's run, or a past day's track for practice.
+    static engine::Scene* createDailyScene(std::optional<std::int32_t> pastDay = std::nullopt);
+    static engine::Scene* createWatchScene(WatchedRun run);
     static Game* create();
 
     ~Game() override;
@@ -95,7 +113,19 @@ public:
     void openFBPage();
     void shareResult();
 
+    // Daily runs and watching (GameModes.cpp).
+    void scheduleWatchedStart();
+    void startWatchedRun();
+    void showWatchedPress(int colorIndex);
+    void leaveWatching();
+    // Today's run: keeps a best of the day and sends it, unless the best of all time was sent.
+    void dailyBestCheck(bool submitted);
+
     // Read-only views for the built-in player, tests and tools.
+    Purpose getPurpose() const { return purpose; }
+    bool isWatching() const { return purpose == Purpose::Watch; }
+    // The daily track's day this scene plays, if it plays one.
+    std::optional<std::int32_t> getTrackDay() const { return trackDay; }
     bool isStarted() const { return started; }
     bool isGameOver() const { return gameIsOver; }
     int getScore() const { return score; }
@@ -131,6 +161,9 @@ private:
     void buildPlayer();
     void buildButtons();
     void buildStarCounter();
+    void buildModeLine();
+    void buildWatchControls();
+    void updateModeLine();
     void installRewardHooks();
     void bindKeys();
     engine::MenuItemImage* addButton(const std::string& picture, engine::Vec2 position);
@@ -172,6 +205,13 @@ private:
     bool videoWatched = false;
     RunEnd runEnd = RunEnd::None;
     int32_t runStarsTaken = 0;
+    // The best score the run started with: it places the dotted line and sets off the fireworks.
+    int32_t runBest = 0;
+    Purpose purpose = Purpose::Play;
+    std::optional<std::int32_t> trackDay;
+    // A daily run's fireworks draw from a generator of their own (see Replay).
+    std::uint64_t fireworksState = 0;
+    WatchedRun watched;
     double hopStartTime = 0.0;
     double hopLandingTime = 0.0;
     RunRecorder runRecorder;
@@ -205,6 +245,8 @@ private:
     engine::Label* bestScoreLabel = nullptr;
     engine::Label* starCountLabel = nullptr;
     engine::Sprite* starIcon = nullptr;
+    // The day and the countdown to the next day's track, or whose run is watched; null otherwise.
+    engine::Label* modeLine = nullptr;
     engine::Menu* menu = nullptr;
     std::array<eMenuItemImage*, 4> colorButtons{};
     engine::MenuItemImage* startButton = nullptr;

@@ -22,6 +22,7 @@
 #include "gameplay/TrackRules.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -57,6 +58,25 @@ struct StarField {
 
 constexpr StarField kBackgroundField{175, 0.5f, 0.5f, 1, 1.75f, 0.15};
 constexpr StarField kForegroundField{105, 0.75f, 3.0f, 100, 0.7f, 0.25};
+
+// While it lives, the game's generator draws from a stream of its own, which it keeps; then the
+// generator goes on from where it was.
+class OwnDraws {
+public:
+    explicit OwnDraws(std::uint64_t& stream) : stream_(stream), saved_(engine::Random::state()) {
+        engine::Random::setState(stream_);
+    }
+    ~OwnDraws() {
+        stream_ = engine::Random::state();
+        engine::Random::setState(saved_);
+    }
+    OwnDraws(const OwnDraws&) = delete;
+    OwnDraws& operator=(const OwnDraws&) = delete;
+
+private:
+    std::uint64_t& stream_;
+    std::uint64_t saved_;
+};
 
 } // namespace
 
@@ -169,7 +189,10 @@ void Game::spawnFGStar() {
 void Game::animateGameOverBurst() {
     using namespace engine;
     soundManager->playSFXFor(SFX_CRASH, 0);
-    soundManager->vibrateFor(Haptic::RunLost);
+    // The watcher's hand has lost nothing.
+    if (!isWatching()) {
+        soundManager->vibrateFor(Haptic::RunLost);
+    }
     for (int i = 0; i < kGameOverSparks; ++i) {
         const Vec2 from = player->getPosition();
         const Color3B color = playerSkin()->getColor();
@@ -196,7 +219,14 @@ void Game::animateGameOverBurst() {
 void Game::animateNewHiscoreNotif() {
     using namespace engine;
     newBestShown = true;
-    soundManager->vibrateFor(Haptic::NewBest);
+    if (!isWatching()) {
+        soundManager->vibrateFor(Haptic::NewBest);
+    }
+    // On the daily track every player meets another best: its draws must not move the track.
+    std::optional<OwnDraws> ownDraws;
+    if (trackDay) {
+        ownDraws.emplace(fireworksState);
+    }
     const Size visible = visibleSize();
     const Vec2 center = visibleCenter();
     engine::Layer* fireworks = nullptr;

@@ -4,7 +4,6 @@
 // ends in landingCheck, which finds the platform under the character, scores a match, starts the
 // next hop, and ends the run on a wrong color or a miss.
 #include "data/AchievementManager.h"
-#include "data/DataManager.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ColorActions.h"
@@ -188,7 +187,9 @@ void Game::landingCheck() {
             playerHop();
             score += 1;
         }
-        AchievementManager::getInstance()->achievementScoreCheck(score);
+        if (!isWatching()) {
+            AchievementManager::getInstance()->achievementScoreCheck(score);
+        }
     }
     // Fewer than six platforms and none under the character: a miss, or no hop would follow and
     // the run would hang.
@@ -196,7 +197,7 @@ void Game::landingCheck() {
         endRun(RunEnd::Miss);
     }
 
-    if (score > DataManager::getInstance()->bestScore && !newBestShown) {
+    if (score > runBest && !newBestShown) {
         animateNewHiscoreNotif();
     }
     starPickupTest();

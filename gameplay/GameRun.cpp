@@ -5,10 +5,12 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionFade.h"
 #include "gameplay/ColorSymbols.h"
+#include "gameplay/run/DailyTrack.h"
 #include "gameplay/Game.h"
 #include "gameplay/NumberText.h"
 #include "gameplay/PaletteColor.h"
@@ -24,6 +26,8 @@ constexpr int kBackgroundStarsLevel = 1;
 constexpr int kForegroundStarsLevel = 4;
 constexpr double kSceneFade = 0.5;
 constexpr double kInterstitialDelay = 0.5;
+// Mixed into the day's state for the fireworks' own generator.
+constexpr std::uint64_t kFireworksMix = 0xF17E3C0A5B29ull;
 
 } // namespace
 
@@ -32,10 +36,26 @@ void Game::startGame() {
     if (started) {
         return;
     }
-    runRecorder.begin(engine::Random::state(), DataManager::getInstance()->bestScore,
-                      engine::Director::getInstance()->getActionManager().now());
+    if (purpose == Purpose::Today) {
+        // The track is the one of the day the run starts on.
+        trackDay = static_cast<std::int32_t>(daily::dayAt(engine::Clock::nowSeconds()));
+    }
+    if (isWatching()) {
+        engine::Random::setState(watched.replay.generatorState);
+        runBest = watched.replay.bestScoreAtStart;
+    } else {
+        if (trackDay) {
+            engine::Random::setState(daily::generatorState(*trackDay));
+        }
+        runBest = DataManager::getInstance()->bestScore;
+        DataManager::getInstance()->gamesPlayed += 1;
+    }
+    if (trackDay) {
+        fireworksState = daily::generatorState(*trackDay) ^ kFireworksMix;
+    }
+    runRecorder.begin(engine::Random::state(), runBest,
+                      engine::Director::getInstance()->getActionManager().now(), trackDay);
     startStarBob();
-    DataManager::getInstance()->gamesPlayed += 1;
     spawnTutorialText();
     if (engine::Node* ramp = soundManager->softenBGM()) {
         addChild(ramp);
@@ -54,6 +74,9 @@ void Game::startGame() {
     playerSwapColorEFX(1);
     titleLabel->setString("00");
     bestScoreLabel->setString("");
+    if (modeLine != nullptr) {
+        updateModeLine();
+    }
 }
 
 void Game::loopCall() {
@@ -82,20 +105,29 @@ void Game::levelUpCheck() {
 
 void Game::gameOver() {
     runRecorder.finish(engine::Director::getInstance()->getActionManager().now());
-    runAction(
-        engine::Sequence::create(engine::DelayTime::create(kInterstitialDelay),
-                                 engine::CallFunc::create(&ServicesBridge::showAdmobInterstitial)));
-    ServicesBridge::flurryLogEvent("GAMEOVER_LEVEL", std::to_string(level));
+    if (!isWatching()) {
+        runAction(engine::Sequence::create(
+            engine::DelayTime::create(kInterstitialDelay),
+            engine::CallFunc::create(&ServicesBridge::showAdmobInterstitial)));
+        ServicesBridge::flurryLogEvent("GAMEOVER_LEVEL", std::to_string(level));
+    }
     if (engine::Node* ramp = soundManager->louderBGM()) {
         addChild(ramp);
     }
-    checkAndAnimateHAsAffordableUnlock();
+    if (!isWatching()) {
+        checkAndAnimateHAsAffordableUnlock();
+    }
     hiscoreCheck();
     animateGameOverUI();
     gameIsOver = true;
     titleLabel->setString(twoDigitText("ZUNDRA\nscore\n", score));
     player->setVisible(false);
     player->stopAllActions();
+    if (isWatching()) {
+        // Watch it again, or go: the buttons of the game-over screen take presses again.
+        menu->setEnabled(true);
+        return;
+    }
     DataManager* data = DataManager::getInstance();
     data->saveData();
     starCountLabel->setString(twoDigitText("", data->starBalance));
@@ -104,19 +136,39 @@ void Game::gameOver() {
 }
 
 void Game::hiscoreCheck() {
+    if (isWatching()) {
+        return;
+    }
     DataManager* data = DataManager::getInstance();
-    if (!data->hiscoreCheck(score)) {
+    // A practice run enters no board, so it never makes the best score the board would not have.
+    if (purpose == Purpose::Practice || !data->hiscoreCheck(score)) {
         bestScoreLabel->setString(twoDigitText("best score\n", data->bestScore));
+        dailyBestCheck(false);
         return;
     }
     data->keepBestRun(runRecorder.replay().encode());
     ServicesBridge::submitScore(score);
     bestScoreLabel->setString(twoDigitText("NEW BEST SCORE\n", data->bestScore));
     bestScoreLabel->runAction(paletteColorCycle());
+    dailyBestCheck(true);
 }
 
 void Game::retry() {
     soundManager->playSFXFor(SFX_BUTTON, 0);
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(kSceneFade, Game::createScene()));
+    engine::Scene* next = nullptr;
+    switch (purpose) {
+    case Purpose::Play:
+        next = Game::createScene();
+        break;
+    case Purpose::Today:
+        next = Game::createDailyScene();
+        break;
+    case Purpose::Practice:
+        next = Game::createDailyScene(trackDay);
+        break;
+    case Purpose::Watch:
+        next = Game::createWatchScene(watched);
+        break;
+    }
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kSceneFade, next));
 }

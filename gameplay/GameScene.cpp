@@ -117,6 +117,10 @@ bool Game::init() {
     buildButtons();
     bindKeys();
     buildStarCounter();
+    buildModeLine();
+    if (isWatching()) {
+        buildWatchControls();
+    }
     return true;
 }
 
@@ -302,6 +306,9 @@ void Game::onEnter() {
     engine::Layer::onEnter();
     runAction(engine::Sequence::create(engine::DelayTime::create(1.5),
                                        engine::CallFunc::create(&ServicesBridge::showAdmobBanner)));
+    if (isWatching() && !started) {
+        scheduleWatchedStart();
+    }
 }
 
 void Game::onExit() {

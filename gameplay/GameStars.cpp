@@ -32,9 +32,11 @@ void Game::starPickupTest() {
     if (!pickupStar->getBoundingBox().intersectsRect(player->getBoundingBox())) {
         return;
     }
-    DataManager* data = DataManager::getInstance();
-    data->starBalance += 1;
-    data->saveCoin();
+    if (!isWatching()) {
+        DataManager* data = DataManager::getInstance();
+        data->starBalance += 1;
+        data->saveCoin();
+    }
     runStarsTaken += 1;
     animateGetStar(1);
 }
@@ -53,6 +55,11 @@ void Game::animateGetStar(int amount) {
 
 void Game::offerVideo() {
     using namespace engine;
+    if (isWatching()) {
+        // The draw the offer makes, so that the game-over burst is the one the player saw.
+        Random::next();
+        return;
+    }
     videoProvider = ServicesBridge::isAnyVideoReady();
     if (videoProvider <= 0) {
         return;

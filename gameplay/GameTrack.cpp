@@ -2,7 +2,6 @@
 // that never repeats the previous one and of a kind (plain, high-hop, loop-end) drawn per level
 // and loop position by the track rules; the pick-up star on every sixth platform, the best-score
 // line, and removal at the left edge.
-#include "data/DataManager.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/MoveActions.h"
 #include "engine/action/Sequence.h"
@@ -35,7 +34,7 @@ void Game::spawnPlatform() {
         return;
     }
     runPlatformCount += 1;
-    if (runPlatformCount == DataManager::getInstance()->bestScore + 2) {
+    if (runPlatformCount == runBest + 2) {
         spawnDottedLine();
     }
 

@@ -1,5 +1,7 @@
 #include "gameplay/Replay.h"
 
+#include "gameplay/run/DailyTrack.h"
+
 #include <cmath>
 #include <cstring>
 #include <zlib.h>
@@ -94,10 +96,14 @@ private:
 
 std::string Replay::encode() const {
     std::string out(kMagic, sizeof kMagic);
-    out.push_back(static_cast<char>(kFormat));
+    // A run of the usual track keeps the first format, byte for byte.
+    out.push_back(static_cast<char>(day ? kDailyFormat : kFormat));
     putVarint(out, version.size());
     out += version;
     putFixed(out, generatorState, 6);
+    if (day) {
+        putVarint(out, static_cast<std::uint32_t>(*day));
+    }
     putVarint(out, static_cast<std::uint32_t>(bestScoreAtStart));
     // memcpy, not std::bit_cast: the browser build's libc++ has no bit_cast.
     std::uint64_t startBits = 0;
@@ -133,7 +139,8 @@ Replay::Decoded Replay::decode(std::string_view bytes) {
 
     Reader in(body.substr(sizeof kMagic));
     Replay replay;
-    if (in.fixed(1, "format") != kFormat) {
+    const std::uint64_t format = in.fixed(1, "format");
+    if (format != kFormat && format != kDailyFormat) {
         result.error = "the replay is of a format this game does not read";
         return result;
     }
@@ -143,6 +150,14 @@ Replay::Decoded Replay::decode(std::string_view bytes) {
     }
     replay.version = std::string(in.text(static_cast<std::size_t>(versionLength), "version"));
     replay.generatorState = in.fixed(6, "generator state");
+    if (format == kDailyFormat) {
+        const std::uint64_t day = in.varint("day");
+        if (day < static_cast<std::uint64_t>(daily::kFirstDay) ||
+            day > static_cast<std::uint64_t>(daily::kLastDay)) {
+            in.fail("the replay's day is out of range");
+        }
+        replay.day = static_cast<std::int32_t>(day);
+    }
     const std::uint64_t best = in.varint("best score");
     if (best > static_cast<std::uint64_t>(INT32_MAX)) {
         in.fail("the replay's best score is out of range");

@@ -6,11 +6,16 @@
 // are whole microseconds from the start, each placed at least kPressMargin away from the landings
 // around it, so that a re-play puts every press on the same side of every landing as the run did.
 //
-// Bytes, little-endian: "ZRPL", format 1, the game version (length, text), the generator's 48-bit
-// state (6 bytes), the starting best score (varint), the start time (IEEE double), the run's length
-// in microseconds (varint), the number of presses (varint), then per press one varint of
-// (microseconds since the previous press << 2 | color - 1), and a CRC-32 of all the bytes before
-// it. A 1-minute run of ~150 presses takes about 450 bytes.
+// A run of the daily track also names its day (DailyTrack): its generator state must be that
+// day's, and the few draws that depend on the player (the new-best fireworks) come from a
+// generator of their own, so that the track stays the same for everyone.
+//
+// Bytes, little-endian: "ZRPL", the format (1, or 2 for a run of the daily track), the game
+// version (length, text), the generator's 48-bit state (6 bytes), in format 2 the track's day
+// (varint, days since 1970-01-01), the starting best score (varint), the start time (IEEE double),
+// the run's length in microseconds (varint), the number of presses (varint), then per press one
+// varint of (microseconds since the previous press << 2 | color - 1), and a CRC-32 of all the
+// bytes before it. A 1-minute run of ~150 presses takes about 450 bytes.
 // Pure data and its codec; any thread. Depends on zlib (CRC-32).
 #pragma once
 
@@ -28,6 +33,7 @@ struct ReplayPress {
 
 struct Replay {
     static constexpr std::uint8_t kFormat = 1;
+    static constexpr std::uint8_t kDailyFormat = 2;
     static constexpr double kTicksPerSecond = 1'000'000.0;
     // The most a replay may hold: two hours of play, presses at 50 a second, and no more bytes
     // than that needs.
@@ -44,6 +50,7 @@ struct Replay {
 
     std::string version;
     std::uint64_t generatorState = 0; // low 48 bits
+    std::optional<std::int32_t> day;  // the daily track's day, for a run of it
     std::int32_t bestScoreAtStart = 0;
     double startTime = 0.0; // game time since launch, seconds
     std::uint64_t lengthTicks = 0;

@@ -9,6 +9,7 @@
 #include "engine/platform/MeasuringView.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
+#include "gameplay/run/DailyTrack.h"
 #include "services/ServicesBridge.h"
 #include "services/protocol/LeaderboardProtocol.h"
 
@@ -55,11 +56,12 @@ void ReplayPlayer::prepareWorld(const Replay& replay) {
     data->saveData();
 }
 
-Game* ReplayPlayer::openGame(double startTime) {
+Game* ReplayPlayer::openGame(const Replay& replay) {
     engine::Director* director = engine::Director::getInstance();
     // The clock first moves to the start on an empty time line, so a late start costs nothing.
-    director->mainLoop(startTime, false);
-    director->runWithScene(Game::createScene());
+    director->mainLoop(replay.startTime, false);
+    // A daily run as practice: the day's track, and nothing sent anywhere.
+    director->runWithScene(replay.day ? Game::createDailyScene(replay.day) : Game::createScene());
     director->mainLoop(0.0, false);
     engine::Scene* scene = director->getRunningScene();
     if (scene == nullptr) {
@@ -96,8 +98,14 @@ ReplayResult ReplayPlayer::play(const Replay& replay, double limitSeconds) {
                        "the run has more presses than a player can make");
     }
 
+    if (replay.day && replay.generatorState != daily::generatorState(*replay.day)) {
+        return refused(protocol::code::kNotTheDaysTrack,
+                       "the run claims the daily track of " + daily::dateText(*replay.day) +
+                           " but does not start from that day's track");
+    }
+
     prepareWorld(replay);
-    Game* game = openGame(replay.startTime);
+    Game* game = openGame(replay);
     if (game == nullptr) {
         return refused("internal", "the game scene could not be made");
     }

@@ -5,8 +5,9 @@
 // store). The result is the score, level and end the game's own rules give, whatever the replay
 // claims.
 // A replay of another game version is refused, never scored; so is one whose run goes on past
-// the length it claims or past the given limit, one with presses after its run ended, and one
-// with more presses than a player's fingers make.
+// the length it claims or past the given limit, one with presses after its run ended, one with
+// more presses than a player's fingers make, and a run of the daily track whose generator state
+// is not its day's. A daily run is played by the daily track's rules.
 // It takes over the process's Director, store, audio and services kit for each re-play (a
 // measuring view is installed when there is none), so it runs alone on the frame thread, in a
 // process made for it (a server, a test, a tool). Depends on the Game scene and the engine.
@@ -46,6 +47,6 @@ public:
 
 private:
     static void prepareWorld(const Replay& replay);
-    static Game* openGame(double startTime);
+    static Game* openGame(const Replay& replay);
     static void advanceTo(double time);
 };

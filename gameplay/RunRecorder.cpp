@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-void RunRecorder::begin(std::uint64_t generatorState, std::int32_t bestScore, double startTime) {
+void RunRecorder::begin(std::uint64_t generatorState, std::int32_t bestScore, double startTime,
+                        std::optional<std::int32_t> day) {
     replay_ = Replay{};
     replay_.version = ZUNDRA_VERSION;
     replay_.generatorState = generatorState;
+    replay_.day = day;
     replay_.bestScoreAtStart = bestScore;
     replay_.startTime = startTime;
     started_ = true;

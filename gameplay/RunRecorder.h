@@ -8,10 +8,13 @@
 #include "gameplay/Replay.h"
 
 #include <cstdint>
+#include <optional>
 
 class RunRecorder {
 public:
-    void begin(std::uint64_t generatorState, std::int32_t bestScore, double startTime);
+    // `day`: the daily track's day, for a run of it.
+    void begin(std::uint64_t generatorState, std::int32_t bestScore, double startTime,
+               std::optional<std::int32_t> day = std::nullopt);
     // A press of color at time, during the hop that started at hopStart and lands at hopLanding.
     void press(int color, double time, double hopStart, double hopLanding);
     void finish(double endTime);

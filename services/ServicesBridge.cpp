@@ -210,6 +210,11 @@ void ServicesBridge::submitScore(int score) {
     kit().playGamesSubmitScore(kLeaderboard, score, {data->playerId, data->bestReplay});
 }
 
+void ServicesBridge::submitDailyScore(int score, const std::string& replay) {
+    kit().playGamesSubmitScore(kDailyLeaderboard, score,
+                               {DataManager::getInstance()->playerId, replay});
+}
+
 void ServicesBridge::openLeaderboard() {
     kit().playGamesShowLeaderboard(kLeaderboard, DataManager::getInstance()->playerId);
 }

@@ -25,6 +25,8 @@ public:
     static constexpr int kChartboost = 3;
 
     static constexpr const char* kLeaderboard = "ZozIvoziva";
+    // The best runs of each day's daily track.
+    static constexpr const char* kDailyLeaderboard = "ZozIvoziva-daily";
     static constexpr const char* kVunglePlacement = "video";
     static constexpr const char* kAdColonyZone = "v4vc";
     static constexpr const char* kChartboostReadyLocation = "Default";
@@ -73,6 +75,8 @@ public:
     static void showChartboostRewardVideo();
 
     static void submitScore(int score);
+    // A new best of the day on the daily track that is no best of all time.
+    static void submitDailyScore(int score, const std::string& replay);
     static void openLeaderboard();
     static void unlockAchievement(const std::string& name);
     static void flurryLogEvent(const std::string& event, const std::string& value);

@@ -64,6 +64,8 @@ inline constexpr const char* kTooLong = "too-long";
 inline constexpr const char* kTooManyPresses = "too-many-presses";
 inline constexpr const char* kPressesAfterEnd = "presses-after-end";
 inline constexpr const char* kRunsLonger = "runs-longer";
+// A run that names a day of the daily track but does not start from that day's track.
+inline constexpr const char* kNotTheDaysTrack = "not-the-days-track";
 inline constexpr const char* kUnknownPlayer = "unknown-player";
 inline constexpr const char* kNotFound = "not-found";
 inline constexpr const char* kTooLarge = "too-large";

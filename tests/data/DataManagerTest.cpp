@@ -98,9 +98,9 @@ TEST_F(DataManagerTest, FirstLaunchLogsEachSkinOnceSavesEverythingAndNextLaunchI
     EXPECT_EQ(data->symbolsOn, 0);
     EXPECT_EQ(store->getInteger("symbols.dat", -1), 0);
     EXPECT_EQ(data->lastHouseAdDay, -1);
-    // 4 checked scalars and 39 skins, each with its check, the 4 settings, the player id and the
-    // best run's replay.
-    EXPECT_EQ(store->size(), 4u * 2 + 39u * 2 + 4u + 2u);
+    // 4 checked scalars and 39 skins, each with its check, the 4 settings, the player id, the
+    // best run's replay, and the day's best (day and score with their checks, its replay).
+    EXPECT_EQ(store->size(), 4u * 2 + 39u * 2 + 4u + 2u + 5u);
     EXPECT_EQ(store->getInteger("dat3000", 0), 1);
 
     const int sets = store->setCount();
@@ -326,7 +326,7 @@ TEST(DataManagerOnDisk, FirstLaunchWritesEveryKeyAndRelaunchReadsWhatWasSaved) {
     DataManager* data = DataManager::getInstance();
     engine::KeyValueStore::install(engine::sqlite::KeyValueStore::open(file));
     data->loadData();
-    EXPECT_EQ(SqliteProbe(file).rows("select count(*) from kv"), std::vector<std::string>{"92"});
+    EXPECT_EQ(SqliteProbe(file).rows("select count(*) from kv"), std::vector<std::string>{"97"});
     const std::string playerId = data->playerId;
 
     data->starBalance = 45;

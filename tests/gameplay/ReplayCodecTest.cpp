@@ -1,3 +1,4 @@
+#include "gameplay/run/DailyTrack.h"
 #include "gameplay/Replay.h"
 #include "gameplay/RunRecorder.h"
 
@@ -24,6 +25,22 @@ TEST(ReplayCodecTest, RoundTripsEveryFieldExactly) {
     EXPECT_EQ(*decoded.replay, replay);
     // The start time keeps every bit: later event times are sums from it.
     EXPECT_EQ(decoded.replay->startTime, 2.0 + 1.0 / 3.0);
+}
+
+TEST(ReplayCodecTest, ADailyRunNamesItsDayAndAUsualRunKeepsTheFirstFormat) {
+    Replay daily = sampleReplay();
+    daily.day = 19'782; // 2024-02-29
+    const std::string bytes = daily.encode();
+    EXPECT_EQ(bytes[4], static_cast<char>(Replay::kDailyFormat));
+    const Replay::Decoded decoded = Replay::decode(bytes);
+    ASSERT_TRUE(decoded.replay) << decoded.error;
+    EXPECT_EQ(decoded.replay->day, 19'782);
+    EXPECT_EQ(*decoded.replay, daily);
+
+    const std::string usual = sampleReplay().encode();
+    EXPECT_EQ(usual[4], static_cast<char>(Replay::kFormat));
+    EXPECT_EQ(usual.size() + 3, bytes.size()); // the day's varint
+    EXPECT_FALSE(Replay::decode(usual).replay->day);
 }
 
 TEST(ReplayCodecTest, IsCompact) {
@@ -75,6 +92,12 @@ TEST(ReplayCodecTest, FieldsOutOfRangeAreRefusedWithTheirReason) {
     Replay negativeBest = sampleReplay();
     negativeBest.bestScoreAtStart = -1;
     cases.push_back({"best", negativeBest, "the replay's best score is out of range"});
+    Replay earlyDay = sampleReplay();
+    earlyDay.day = daily::kFirstDay - 1;
+    cases.push_back({"early day", earlyDay, "the replay's day is out of range"});
+    Replay lateDay = sampleReplay();
+    lateDay.day = daily::kLastDay + 1;
+    cases.push_back({"late day", lateDay, "the replay's day is out of range"});
     for (const Case& c : cases) {
         const Replay::Decoded decoded = Replay::decode(c.replay.encode());
         EXPECT_FALSE(decoded.replay) << c.name;
