@@ -3,6 +3,7 @@
 // fonts through SDL_ttf), the names used in the game's sources are all present, the geometry
 // the game's layout relies on holds, the music loops seamlessly and assets/ stays small.
 #include "app/GameAssets.h"
+#include "data/DisplayName.h"
 #include "support/AssetNames.h"
 
 #include <SDL.h>
@@ -498,6 +499,61 @@ TEST_F(AssetFiles, FontsOpenAndRenderTheGameTexts) {
         license.replace_filename(license.stem().string() + "-LICENSE.txt");
         EXPECT_TRUE(fs::exists(license)) << license;
     }
+}
+
+std::string utf8(std::uint32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The fonts are cut to what the game shows: the display face to its own texts, the body face to
+// those and every letter of a name the leaderboard accepts.
+TEST_F(AssetFiles, TheCutFontsHoldEveryCharacterTheGameCanShowInThem) {
+    std::vector<std::uint32_t> texts;
+    for (std::uint32_t c = 0x20; c <= 0x7E; ++c) {
+        texts.push_back(c);
+    }
+    texts.push_back(0xB7);
+    // The Greek block's three unassigned places pass the name rule, but no font draws them.
+    const std::uint32_t unassigned[] = {0x38B, 0x38D, 0x3A2};
+    std::vector<std::uint32_t> names;
+    for (std::uint32_t c = 0x21; c < 0x2100; ++c) {
+        if (DisplayName::refusal(utf8(c)).empty() &&
+            std::find(std::begin(unassigned), std::end(unassigned), c) == std::end(unassigned)) {
+            names.push_back(c);
+        }
+    }
+    ASSERT_GT(names.size(), 500u);
+    struct Cut {
+        const char* file;
+        std::vector<std::uint32_t> characters;
+    };
+    std::vector<std::uint32_t> body = texts;
+    body.insert(body.end(), names.begin(), names.end());
+    for (const Cut& cut : {Cut{"eurof35.ttf", texts}, Cut{"fonts/arial.ttf", body}}) {
+        TTF_Font* font = TTF_OpenFont((kAssets / cut.file).c_str(), 24);
+        ASSERT_NE(font, nullptr) << TTF_GetError();
+        int missing = 0;
+        for (const std::uint32_t c : cut.characters) {
+            if (TTF_GlyphIsProvided32(font, c) == 0 && ++missing <= 5) {
+                ADD_FAILURE() << cut.file << " has no U+" << std::hex << c;
+            }
+        }
+        TTF_CloseFont(font);
+    }
+    // Cut: a small part of the whole faces.
+    EXPECT_LT(fs::file_size(kAssets / "eurof35.ttf"), 30000u);
+    EXPECT_LT(fs::file_size(kAssets / "fonts/arial.ttf"), 150000u);
 }
 
 TEST_F(AssetFiles, AllFilesStayUnderThreeMegabytes) {
