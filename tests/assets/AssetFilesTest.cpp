@@ -156,21 +156,29 @@ double loudestRmsDb(const Decoded& d) {
     return 10.0 * std::log10(std::max(best / static_cast<double>(window), 1e-12));
 }
 
-// The first channel through a steep high-pass (two second-order Butterworth sections, 24 dB an
-// octave): what a phone-sized speaker, which gives nothing below about 200 Hz, lets through.
-std::vector<double> phoneSpeaker(const Decoded& d, double cornerHz) {
-    const std::size_t frames = d.samples.size() / static_cast<std::size_t>(d.channels);
-    const double w = 2.0 * 3.14159265358979 * cornerHz / static_cast<double>(d.rate);
+// Both channels' mean, as a phone's one speaker plays them.
+std::vector<double> monoOf(const Decoded& d) {
+    const auto channels = static_cast<std::size_t>(d.channels);
+    std::vector<double> out(d.samples.size() / channels);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double sum = 0;
+        for (std::size_t c = 0; c < channels; ++c) {
+            sum += d.samples[i * channels + c] / 32768.0;
+        }
+        out[i] = sum / static_cast<double>(channels);
+    }
+    return out;
+}
+
+// Two second-order Butterworth sections (24 dB an octave) at 44.1 kHz.
+std::vector<double> steep(std::vector<double> out, double cornerHz, bool highPass) {
+    const double w = 2.0 * 3.14159265358979 * cornerHz / 44100.0;
     const double alpha = std::sin(w) / (2.0 * std::sqrt(0.5));
     const double a0 = 1.0 + alpha;
-    const double b0 = (1.0 + std::cos(w)) / 2.0 / a0;
-    const double b1 = -(1.0 + std::cos(w)) / a0;
+    const double b0 = (highPass ? (1.0 + std::cos(w)) : (1.0 - std::cos(w))) / 2.0 / a0;
+    const double b1 = (highPass ? -2.0 : 2.0) * b0;
     const double a1 = -2.0 * std::cos(w) / a0;
     const double a2 = (1.0 - alpha) / a0;
-    std::vector<double> out(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        out[i] = d.samples[i * static_cast<std::size_t>(d.channels)] / 32768.0;
-    }
     for (int section = 0; section < 2; ++section) {
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
         for (double& v : out) {
@@ -183,6 +191,25 @@ std::vector<double> phoneSpeaker(const Decoded& d, double cornerHz) {
         }
     }
     return out;
+}
+
+// The first channel through a steep high-pass: what a phone-sized speaker, which gives nothing
+// below about 200 Hz, lets through.
+std::vector<double> phoneSpeaker(const Decoded& d, double cornerHz) {
+    const std::size_t frames = d.samples.size() / static_cast<std::size_t>(d.channels);
+    std::vector<double> first(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        first[i] = d.samples[i * static_cast<std::size_t>(d.channels)] / 32768.0;
+    }
+    return steep(std::move(first), cornerHz, true);
+}
+
+double energyOf(const std::vector<double>& signal) {
+    double sum = 0;
+    for (const double v : signal) {
+        sum += v * v;
+    }
+    return sum;
 }
 
 // Root mean square of the loudest 50 ms of a signal at 44.1 kHz, in dBFS.
@@ -429,13 +456,44 @@ TEST_F(AssetFiles, EffectsAreBalancedAtTheGameGains) {
 
 // Landings alternate the thump and the clap. On a phone's small speaker the thump's sub-bass
 // is gone; what is left must still be heard as well as the clap, or every other landing is
-// silent.
+// silent. The one clap file is the soft beat (gain 0.2) and the odd landings' clap (0.5): clear
+// beside the thump at 0.5, well under it at 0.2.
 TEST_F(AssetFiles, TheThumpIsHeardOnAPhoneSpeakerAsWellAsTheClap) {
-    const double thump = loudestRmsDb(phoneSpeaker(decodeMp3("thump.mp3"), 200.0));
-    const double clap =
-        loudestRmsDb(phoneSpeaker(decodeMp3("clap.mp3"), 200.0)) + 20.0 * std::log10(0.5);
-    EXPECT_GT(thump, -20.0);
-    EXPECT_GT(thump, clap - 4.0);
+    const double thump = loudestRmsDb(phoneSpeaker(decodeMp3("thump.mp3"), 300.0));
+    const double clap = loudestRmsDb(phoneSpeaker(decodeMp3("clap.mp3"), 300.0));
+    EXPECT_GT(thump, -18.0);
+    EXPECT_GT(clap + 20.0 * std::log10(0.5), thump - 4.0);
+    EXPECT_LT(clap + 20.0 * std::log10(0.5), thump + 2.0);
+    EXPECT_LT(clap + 20.0 * std::log10(0.2), thump - 8.0);
+}
+
+// A phone speaker plays little below 300 Hz and hisses above 4 kHz: most of each sound's energy
+// lies between the two, and little of it above.
+TEST_F(AssetFiles, EverySoundKeepsItsEnergyWhereAPhoneSpeakerPlaysIt) {
+    for (const char* file :
+         {"thump.mp3", "clap.mp3", "tsk.mp3", "bling1.mp3", "chiang.mp3", "bgm-1.mp3"}) {
+        SCOPED_TRACE(file);
+        const std::vector<double> sound = monoOf(decodeMp3(file));
+        const double whole = energyOf(sound);
+        ASSERT_GT(whole, 0.0);
+        const double band = energyOf(steep(steep(sound, 300.0, true), 4000.0, false));
+        const double hiss = energyOf(steep(sound, 4000.0, true));
+        EXPECT_GT(band / whole, 0.5);
+        EXPECT_LT(hiss / whole, 0.1);
+    }
+}
+
+// During a run the music plays at 0.2: on a phone speaker it must still be there, under the
+// effects. Its first start rises from near silence instead of starting at full level.
+TEST_F(AssetFiles, TheMusicIsHeardAtItsRunGainAndFadesIn) {
+    const std::vector<double> music = steep(monoOf(decodeMp3("bgm-1.mp3")), 300.0, true);
+    const double mean = 10.0 * std::log10(energyOf(music) / static_cast<double>(music.size()));
+    EXPECT_GT(mean + 20.0 * std::log10(0.2), -31.0);
+    std::vector<double> levels = frameLevelsDb(monoOf(decodeMp3("bgm-1.mp3")));
+    ASSERT_GT(levels.size(), 100u);
+    const double first = levels.front();
+    std::sort(levels.begin(), levels.end());
+    EXPECT_LT(first, levels[levels.size() / 2] - 15.0);
 }
 
 // The game keeps its own beat, which speeds up level by level and starts whenever the player

@@ -5,6 +5,7 @@
 #include "Reverb.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace assetgen {
@@ -61,76 +62,86 @@ void levelTo(Mono& signal, double rmsDb) {
     }
 }
 
+// A phone's small speaker gives next to nothing below 300 Hz and hisses above 4 kHz: every
+// effect keeps most of its energy between the two. A kick's sub-bass would be lost there, so the
+// landing's thump is a low wooden knock: a tom-like tone whose fundamental sits where a phone
+// still plays it and whose overtones carry it, on a short band of wood.
 Mono makeThump() {
-    Mono out(samplesFor(0.45));
+    Mono out(samplesFor(0.4));
     Noise noise(11);
-    Biquad clickTone = Biquad::lowPass(2200, 0.7);
-    Biquad wood = Biquad::bandPass(560, 1.1);
+    Biquad wood = Biquad::bandPass(720, 1.4);
+    Biquad knockTone = Biquad::bandPass(1800, 1.2);
+    Biquad sub = Biquad::lowPass(120, 0.7);
     double phase = 0.0;
-    double knockPhase = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = timeOf(i);
-        // A falling pitch gives the punch; a long low tail keeps it soft.
-        const double frequency = 47.0 + 90.0 * std::exp(-t / 0.03);
+        // A falling pitch gives the punch.
+        const double frequency = 175.0 + 120.0 * std::exp(-t / 0.03);
         phase += kTwoPi * frequency / kSampleRate;
-        const double body = std::sin(phase) * envelope(t, 0.002, 0.15);
-        // A phone's small speaker gives nothing below about 200 Hz: a short knock above that,
-        // and the wooden thud of the platform, carry the landing there.
-        const double knockFrequency = 230.0 + 140.0 * std::exp(-t / 0.025);
-        knockPhase += kTwoPi * knockFrequency / kSampleRate;
-        const double knock = std::sin(knockPhase) * envelope(t, 0.001, 0.05);
+        const double tone = (0.4 * std::sin(phase) + std::sin(2.0 * phase) +
+                             0.6 * std::sin(3.0 * phase) + 0.35 * std::sin(4.0 * phase)) *
+                            envelope(t, 0.0015, 0.085);
         const float n = noise.white();
-        const double thud = wood.process(n) * envelope(t, 0.0008, 0.02);
-        const double click = clickTone.process(n) * envelope(t, 0.0005, 0.004);
+        const double thud = wood.process(n) * envelope(t, 0.0008, 0.035);
+        const double knock = knockTone.process(n) * envelope(t, 0.0004, 0.008);
+        // A little weight below, for headphones; a phone leaves it out without loss.
+        const double weight =
+            sub.process(static_cast<float>(std::sin(phase * 0.5))) * envelope(t, 0.003, 0.09);
         out[i] = static_cast<float>(
-            std::tanh(1.4 * (body + 0.7 * knock + 0.55 * thud + 0.3 * click)) / std::tanh(1.4));
+            std::tanh(1.3 * (tone + 1.4 * thud + 0.5 * knock + 0.35 * weight)) / std::tanh(1.3));
     }
     fadeEnds(out, 0.0, 0.05);
-    levelTo(out, -8.0);
+    levelTo(out, -13.0);
     return out;
 }
 
+// The swap and the buttons: a short, dry click in the band where a phone speaker is loudest.
 Mono makeTick() {
-    Mono out(samplesFor(0.09));
+    Mono out(samplesFor(0.07));
     Noise noise(23);
-    Biquad air = Biquad::highPass(5200, 0.7);
-    Biquad ring = Biquad::bandPass(8200, 3.0);
+    Biquad snap = Biquad::bandPass(2600, 1.6);
+    Biquad tame = Biquad::lowPass(4200, 0.7);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = timeOf(i);
         const float n = noise.white();
-        const double hiss = (air.process(n) + 1.5 * ring.process(n)) * envelope(t, 0.0004, 0.011);
-        const double blip = std::sin(kTwoPi * 3100.0 * t) * envelope(t, 0.0003, 0.004);
-        out[i] = static_cast<float>(hiss + 0.35 * blip);
+        const double click = snap.process(n) * envelope(t, 0.0003, 0.006);
+        const double blip = std::sin(kTwoPi * 1900.0 * t) * envelope(t, 0.0004, 0.01);
+        out[i] = tame.process(static_cast<float>(1.6 * click + 0.6 * blip));
     }
     fadeEnds(out, 0.0, 0.02);
     levelTo(out, -16.0);
     return out;
 }
 
+// One file serves the soft clap on every beat (gain 0.2) and the odd landings' clap (0.5): the
+// first hand is a crisp, short snap that reads as a tick when quiet; the hands after it and the
+// room, lower, fill it out into a clap when louder. All of it between 500 Hz and 4 kHz.
 Mono makeClap() {
-    Mono out(samplesFor(0.4));
+    Mono out(samplesFor(0.32));
     Noise noise(37);
-    Biquad body = Biquad::bandPass(1150, 0.9);
-    Biquad crisp = Biquad::highPass(700, 0.7);
-    // Several hands a few milliseconds apart, then the room.
-    constexpr double bursts[] = {0.0, 0.0085, 0.0175, 0.027};
+    Biquad body = Biquad::bandPass(1050, 1.1);
+    Biquad snap = Biquad::bandPass(2300, 1.4);
+    Biquad tame = Biquad::lowPass(4000, 0.7);
+    constexpr double bursts[] = {0.0, 0.009, 0.019};
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = timeOf(i);
-        double env = 0.0;
-        for (double b : bursts) {
-            if (t >= b) {
-                env = std::fmax(env, std::exp(-(t - b) / 0.0045));
+        const double first = std::exp(-t / 0.004);
+        double hands = 0.0;
+        for (std::size_t b = 1; b < std::size(bursts); ++b) {
+            if (t >= bursts[b]) {
+                hands = std::fmax(hands, 0.6 * std::exp(-(t - bursts[b]) / 0.005));
             }
         }
-        if (t >= bursts[3]) {
-            env = std::fmax(env, 0.55 * std::exp(-(t - bursts[3]) / 0.06));
-        }
+        const double tail = t >= bursts[2] ? 0.28 * std::exp(-(t - bursts[2]) / 0.045) : 0.0;
         const float n = noise.white();
-        out[i] = static_cast<float>((body.process(n) * 1.6 + 0.5 * crisp.process(n)) * env);
+        const double bodyPart = body.process(n);
+        const double snapPart = snap.process(n);
+        out[i] = tame.process(static_cast<float>(1.4 * snapPart * first + 0.4 * bodyPart * first +
+                                                 (bodyPart + 0.6 * snapPart) * (hands + tail)));
     }
-    addReverb(out, 0.72f, 0.45f, 0.22f);
-    fadeEnds(out, 0.0, 0.08);
-    levelTo(out, -13.0);
+    addReverb(out, 0.7f, 0.6f, 0.14f);
+    fadeEnds(out, 0.0, 0.06);
+    levelTo(out, -11.0);
     return out;
 }
 
@@ -146,15 +157,18 @@ Mono makeBling() {
     return out;
 }
 
+// The end of a run: a metal crash whose ring sits in the middle band (no sizzle above 4 kHz), a
+// knock of impact, and a falling tone that says "the run is over".
 Mono makeCrash() {
-    Mono out(samplesFor(1.8));
+    Mono out(samplesFor(1.6));
     Noise noise(53);
-    Biquad sizzle = Biquad::highPass(3800, 0.7);
-    Biquad metalTone = Biquad::bandPass(6800, 0.8);
-    Biquad thud = Biquad::lowPass(400, 0.7);
+    Biquad metalTone = Biquad::bandPass(2400, 0.9);
+    Biquad metalLow = Biquad::bandPass(1100, 1.0);
+    Biquad breath = Biquad::bandPass(1600, 0.7);
+    Biquad tame = Biquad::lowPass(3800, 0.7);
     // Square waves at inharmonic ratios make the metal of a cymbal.
     constexpr double metal[] = {410.6, 608.8, 739.2, 1045.4, 1080.0, 1600.0};
-    double kickPhase = 0.0;
+    double impactPhase = 0.0;
     double glidePhase = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = timeOf(i);
@@ -162,21 +176,22 @@ Mono makeCrash() {
         for (double f : metal) {
             squares += std::sin(kTwoPi * f * t) >= 0.0 ? 1.0 : -1.0;
         }
+        const float metalIn = static_cast<float>(squares / 6.0);
         const float n = noise.white();
-        const double cymbal =
-            (metalTone.process(static_cast<float>(squares / 6.0)) * 0.9 + sizzle.process(n) * 0.7) *
-            envelope(t, 0.001, 0.45);
-        kickPhase += kTwoPi * (50.0 + 70.0 * std::exp(-t / 0.04)) / kSampleRate;
-        const double impact = std::sin(kickPhase) * envelope(t, 0.002, 0.18) +
-                              thud.process(n) * envelope(t, 0.0005, 0.03);
-        // A falling tone under the crash says "the run is over".
-        glidePhase += kTwoPi * (220.0 + 660.0 * std::exp(-t / 0.25)) / kSampleRate;
-        const double fall = std::sin(glidePhase) * envelope(t, 0.004, 0.3);
-        out[i] = static_cast<float>(cymbal + 0.9 * impact + 0.3 * fall);
+        const double cymbal = (metalTone.process(metalIn) * 0.9 + metalLow.process(metalIn) * 0.6 +
+                               breath.process(n) * 0.35) *
+                              envelope(t, 0.001, 0.4);
+        impactPhase += kTwoPi * (190.0 + 160.0 * std::exp(-t / 0.03)) / kSampleRate;
+        const double impact =
+            (std::sin(impactPhase) + 0.5 * std::sin(2.0 * impactPhase)) * envelope(t, 0.002, 0.1);
+        glidePhase += kTwoPi * (330.0 + 660.0 * std::exp(-t / 0.25)) / kSampleRate;
+        const double fall =
+            (std::sin(glidePhase) + 0.3 * std::sin(2.0 * glidePhase)) * envelope(t, 0.004, 0.3);
+        out[i] = tame.process(static_cast<float>(cymbal + 0.7 * impact + 0.45 * fall));
     }
-    addReverb(out, 0.82f, 0.5f, 0.25f);
+    addReverb(out, 0.8f, 0.6f, 0.2f);
     fadeEnds(out, 0.0, 0.3);
-    levelTo(out, -11.0);
+    levelTo(out, -12.0);
     return out;
 }
 

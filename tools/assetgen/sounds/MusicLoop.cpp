@@ -49,13 +49,26 @@ Mono voice(double frequency, double seconds, double attack, double release,
     return out;
 }
 
-// A soft saw: harmonics falling faster than 1/n, for pads without buzz.
+// A soft saw: harmonics falling faster than 1/n, for pads without buzz, and none past the
+// eighth, so nothing reaches the hiss of a small speaker.
 std::vector<Partial> warmSaw() {
     std::vector<Partial> out;
-    for (int n = 1; n <= 10; ++n) {
-        out.push_back({static_cast<double>(n), 1.0 / std::pow(n, 1.45)});
+    for (int n = 1; n <= 8; ++n) {
+        out.push_back({static_cast<double>(n), 1.0 / std::pow(n, 1.3)});
     }
     return out;
+}
+
+// The loop's gain at `t` seconds: it breathes in from kBreathDb over its first kBreathIn seconds
+// (the music's first start fades in) and out again over its last kBreathOut, so the seam falls in
+// a quiet moment. In decibels the rise is a straight line: no sudden swell.
+constexpr double kBreathDb = -24.0;
+constexpr double kBreathIn = 2.6;
+constexpr double kBreathOut = 2.0;
+double breath(double t, double length) {
+    const double in = std::fmin(1.0, t / kBreathIn);
+    const double out = std::fmin(1.0, (length - t) / kBreathOut);
+    return std::pow(10.0, kBreathDb * (1.0 - std::fmin(in, out)) / 20.0);
 }
 
 } // namespace
@@ -114,27 +127,29 @@ void MusicLoop::pads() {
             // Two slightly detuned copies spread left and right give the pad its width; a slow
             // vibrato keeps it alive.
             for (int side = -1; side <= 1; side += 2) {
-                const double detune = 1.0 + side * 0.0025;
-                const Mono v = voice(hz(note) * detune, held, 2.6, 3.0, partials, 0.0, 0.0015);
-                placeNote(v, span.start - 1.0, 0.042f, static_cast<float>(side) * 0.6f, true);
+                const double detune = 1.0 + side * 0.0012;
+                // An octave up from the chord's written place, where a phone speaker sings.
+                const Mono v = voice(hz(note + 12) * detune, held, 2.6, 3.0, partials, 0.0, 0.0015);
+                placeNote(v, span.start - 1.0, 0.05f, static_cast<float>(side) * 0.6f, true);
             }
         }
     }
 }
 
 void MusicLoop::drone() {
-    const std::vector<Partial> round{{1, 1.0}, {2, 0.3}, {3, 0.08}};
+    // Rich in overtones: on a phone the ear hears the root from them, as its fundamental is gone.
+    const std::vector<Partial> round{{1, 1.0}, {2, 0.7}, {3, 0.45}, {4, 0.25}, {5, 0.12}};
     for (std::size_t s = 0; s < spans_.size(); ++s) {
         const Span& span = spans_[s];
         const double held = spanEnd(s) - span.start + 1.0;
-        placeNote(voice(hz(span.chord.bass), held, 2.0, 2.5, round, 0.0, 0.0), span.start - 0.8,
-                  0.2f, 0.0f, false);
+        placeNote(voice(hz(span.chord.bass + 12), held, 2.0, 2.5, round, 0.0, 0.0),
+                  span.start - 0.8, 0.06f, 0.0f, false);
     }
 }
 
 void MusicLoop::glass() {
-    // Tones of the chord an octave or two up, each swelling in over nearly a second, at gaps drawn
-    // from 2.1 to 5.6 s: a line that wanders instead of counting.
+    // Tones of the chord an octave or two up, each swelling in over more than a second, at gaps
+    // drawn from 2.1 to 5.6 s: a line that wanders instead of counting.
     const std::vector<Partial> glassy{{1, 1.0}, {2, 0.22}, {3.01, 0.07}, {4.2, 0.03}};
     Noise choice(71);
     for (double at = 1.3; at < kLength - 1.0;
@@ -143,7 +158,7 @@ void MusicLoop::glass() {
         const int note =
             notes[static_cast<std::size_t>(choice.below(4))] + 12 * (1 + choice.below(2));
         const double held = 1.0 + static_cast<double>(choice.below(15)) * 0.1;
-        const Mono v = voice(hz(note), held, 0.9, 2.2, glassy, 0.0, 0.004);
+        const Mono v = voice(hz(note), held, 1.4, 2.2, glassy, 0.0, 0.004);
         const float pan = static_cast<float>(choice.below(9) - 4) * 0.12f;
         placeNote(v, at, 0.05f, pan, true);
     }
@@ -166,6 +181,15 @@ Stereo MusicLoop::render() {
             }
         }
     }
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto gain = static_cast<float>(breath(static_cast<double>(i) / kSampleRate, kLength));
+        dry_.left[i] *= gain;
+        dry_.right[i] *= gain;
+    }
+    // The rare peaks where voices meet are rounded off, so the whole loop can sit louder.
+    normalizePeak(dry_, 1.6f);
+    softLimit(dry_.left, 0.6f);
+    softLimit(dry_.right, 0.6f);
     normalizePeak(dry_, 0.89f);
     return dry_;
 }

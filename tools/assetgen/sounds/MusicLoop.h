@@ -2,9 +2,11 @@
 // its own beat, which starts whenever the player taps and speeds up level by level, so music with
 // a pulse would clash with it: here warm pads drift from chord to chord at uneven times, a low
 // drone holds the root, and glassy tones swell in and out at irregular moments. Nothing starts
-// sharply (every voice rises over a tenth of a second or more) and no percussion plays. Every
-// note and reverb tail is folded back onto the loop's start, so the last sample leads straight
-// into the first: it loops without a click. Deterministic.
+// sharply (every voice rises over a tenth of a second or more) and no percussion plays. It is
+// voiced for a phone's small speaker too: pads an octave up, a drone whose overtones carry the
+// root. Every note and reverb tail is folded back onto the loop's start, so the last sample leads
+// straight into the first; the loop breathes out over its last seconds and in over its first,
+// so the seam is a quiet moment and the music's first start fades in. Deterministic.
 // Depends on Signal, Noise and Reverb.
 #pragma once
 
