@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/AssetPaths.h"
+#include "engine/render/QuadGeometry.h"
 #include "engine/render/TextLayout.h"
 
 #include <SDL_image.h>
@@ -61,6 +62,13 @@ void mergeLine(SDL_Surface& block, const SDL_Surface& line, int left, int top) {
     }
 }
 
+// The corners of a quad as SDL has them, in output pixels.
+void cornersOf(const SDL_Vertex* v, Vec2 (&corners)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = {v[i].position.x, v[i].position.y};
+    }
+}
+
 Rect intersect(const Rect& a, const Rect& b) {
     const float minX = std::max(a.getMinX(), b.getMinX());
     const float minY = std::max(a.getMinY(), b.getMinY());
@@ -109,14 +117,15 @@ bool SdlRenderer::startRenderer() {
 
 std::shared_ptr<SdlTexture> SdlRenderer::fromSurface(SurfacePtr surface, Size size,
                                                      bool placeholder) {
+    const SdlTexture::Identity identity{nextSerial_++, SdlTexture::isOpaque(*surface), placeholder};
     if (!renderer_) {
-        return std::make_shared<SdlTexture>(std::move(surface), size, placeholder, alive_);
+        return std::make_shared<SdlTexture>(std::move(surface), size, identity, alive_);
     }
     SDL_Texture* texture = SdlTexture::create(renderer_.get(), surface.get());
     if (texture == nullptr) {
         return nullptr;
     }
-    return std::make_shared<SdlTexture>(texture, size, placeholder, alive_);
+    return std::make_shared<SdlTexture>(texture, size, identity, alive_);
 }
 
 std::shared_ptr<SdlTexture> SdlRenderer::makePlaceholder(int width, int height) {
@@ -131,7 +140,8 @@ std::shared_ptr<SdlTexture> SdlRenderer::makePlaceholder(int width, int height) 
     }
     if (!texture) {
         // Even without a GPU texture the caller gets a sized stand-in that draws nothing.
-        texture = std::make_shared<SdlTexture>(nullptr, size, true, alive_);
+        texture = std::make_shared<SdlTexture>(
+            nullptr, size, SdlTexture::Identity{nextSerial_++, false, true}, alive_);
     }
     return texture;
 }
@@ -248,7 +258,7 @@ std::shared_ptr<Texture> SdlRenderer::renderText(const TextStyle& style, const s
 }
 
 void SdlRenderer::drawTexture(const Texture& texture, const Vec2 (&corners)[4], Color4B color) {
-    if (clipPixels_.empty()) {
+    if (clipPixels_.empty() || !frameOpen_) {
         return;
     }
     const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
@@ -264,11 +274,11 @@ void SdlRenderer::drawTexture(const Texture& texture, const Vec2 (&corners)[4], 
         const Vec2 p = viewport_.designToPixel(corners[i]);
         quad_[i] = {{p.x, p.y}, vertexColor, kQuadUv[i]};
     }
-    sendQuad(sdl);
+    addQuad(sdlTexture, sdl, sdlTexture->isOpaque() && color.a == 255);
 }
 
 void SdlRenderer::fillRect(const Rect& rect, Color4B color) {
-    if (clipPixels_.empty() || !renderer_) {
+    if (clipPixels_.empty() || !renderer_ || !frameOpen_) {
         return;
     }
     const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
@@ -280,34 +290,123 @@ void SdlRenderer::fillRect(const Rect& rect, Color4B color) {
         const Vec2 p = viewport_.designToPixel(corners[i]);
         quad_[i] = {{p.x, p.y}, vertexColor, kQuadUv[i]};
     }
-    sendQuad(nullptr);
+    addQuad(nullptr, nullptr, color.a == 255);
 }
 
-void SdlRenderer::sendQuad(SDL_Texture* texture) {
-    // A quad wholly outside the clip colors no pixel, so it is not sent: SDL draws each run of
-    // quads of one texture in one call, and an unseen quad between two would split the run. The
-    // margin of a pixel keeps every quad a rasterizer's rounding could bring onto an edge pixel.
-    float minX = quad_[0].position.x;
-    float maxX = minX;
-    float minY = quad_[0].position.y;
-    float maxY = minY;
-    for (const SDL_Vertex& v : quad_) {
-        minX = std::min(minX, v.position.x);
-        maxX = std::max(maxX, v.position.x);
-        minY = std::min(minY, v.position.y);
-        maxY = std::max(maxY, v.position.y);
-    }
+void SdlRenderer::addQuad(const SdlTexture* texture, SDL_Texture* sdl, bool opaque) {
+    // A quad wholly outside the clip colors no pixel, so it is left out: an unseen quad between
+    // two of one texture would split their run. The margin of a pixel keeps every quad a
+    // rasterizer's rounding could bring onto an edge pixel.
+    Vec2 corners[4];
+    cornersOf(quad_, corners);
+    const PixelBounds b = QuadGeometry::bounds(corners);
     const auto left = static_cast<float>(clipPixels_.x);
     const auto top = static_cast<float>(clipPixels_.y);
     const auto right = static_cast<float>(clipPixels_.x + clipPixels_.w);
     const auto bottom = static_cast<float>(clipPixels_.y + clipPixels_.h);
     constexpr float kMargin = 1.0f;
-    if (maxX < left - kMargin || minX > right + kMargin || maxY < top - kMargin ||
-        minY > bottom + kMargin) {
+    if (b.maxX < left - kMargin || b.minX > right + kMargin || b.maxY < top - kMargin ||
+        b.minY > bottom + kMargin) {
         return;
     }
     ++quadsSent_;
-    SDL_RenderGeometry(renderer_.get(), texture, quad_, 4, kQuadIndices, 6);
+    DrawRun run;
+    run.texture = texture != nullptr ? texture->getSerial() : 0;
+    run.sdl = sdl;
+    run.blend = !opaque;
+    run.clip = clipPixels_;
+    frame_.add(run, quad_);
+    if (!clipStack_.empty() || !QuadGeometry::isAxisAligned(corners)) {
+        return;
+    }
+    // With no clip of its own, a quad over the whole design area is a backdrop, carried on into
+    // the bands; so is a rectangle laid exactly along a whole edge of it (a shade at the top),
+    // into the band beyond that edge. Anything else stays inside the design area.
+    const Vec2 origin = viewport_.getOffset();
+    const Size design = viewport_.getDesignSize();
+    const float scale = viewport_.getScale();
+    const float areaLeft = origin.x;
+    const float areaTop = origin.y;
+    const float areaRight = origin.x + design.width * scale;
+    const float areaBottom = origin.y + design.height * scale;
+    constexpr float kSlack = 0.01f;
+    const bool acrossX = b.minX <= areaLeft + kSlack && b.maxX >= areaRight - kSlack;
+    const bool acrossY = b.minY <= areaTop + kSlack && b.maxY >= areaBottom - kSlack;
+    const auto at = [](float edge, float side) { return std::abs(edge - side) <= 0.5f; };
+    const bool alongX = at(b.minX, areaLeft) && at(b.maxX, areaRight);
+    const bool alongY = at(b.minY, areaTop) && at(b.maxY, areaBottom);
+    const bool cover = acrossX && acrossY;
+    const bool sideBands = viewport_.designAreaPixels().x > 0;
+    bool low = cover;
+    bool high = cover;
+    if (!cover && sideBands && alongY) {
+        low = at(b.minX, areaLeft);
+        high = at(b.maxX, areaRight);
+    } else if (!cover && !sideBands && alongX) {
+        low = at(b.minY, areaTop);
+        high = at(b.maxY, areaBottom);
+    }
+    if (cover) {
+        frame_.markLastAsBackdrop();
+    }
+    if (low || high) {
+        addBands(run, low, high);
+    }
+}
+
+void SdlRenderer::addBands(const DrawRun& edge, bool low, bool high) {
+    const PixelRect area = viewport_.designAreaPixels();
+    const PixelRect output = outputPixels();
+    const int right = area.x + area.w;
+    const int bottom = area.y + area.h;
+    // The bands lie either beside the design area or above and below it.
+    const PixelRect bands[2] = {area.x > 0 ? PixelRect{0, 0, area.x, output.h}
+                                           : PixelRect{0, 0, output.w, area.y},
+                                area.x > 0 ? PixelRect{right, 0, output.w - right, output.h}
+                                           : PixelRect{0, bottom, output.w, output.h - bottom}};
+    Vec2 corners[4];
+    cornersOf(quad_, corners);
+    Vec2 uv[4];
+    for (int i = 0; i < 4; ++i) {
+        uv[i] = {quad_[i].tex_coord.x, quad_[i].tex_coord.y};
+    }
+    // Each band repeats the design area's outermost pixels: its texture coordinates are those of
+    // the centers of the edge pixels, along the edge.
+    const auto lowX = static_cast<float>(area.x) + 0.5f;
+    const auto highX = static_cast<float>(right) - 0.5f;
+    const auto lowY = static_cast<float>(area.y) + 0.5f;
+    const auto highY = static_cast<float>(bottom) - 0.5f;
+    DrawRun run = edge;
+    run.kind = RunKind::Bands;
+    run.clip = output;
+    for (int band = 0; band < 2; ++band) {
+        const PixelRect& r = bands[band];
+        if (r.empty() || area.empty() || !(band == 0 ? low : high)) {
+            continue;
+        }
+        const auto x0 = static_cast<float>(r.x);
+        const auto y0 = static_cast<float>(r.y);
+        const auto x1 = static_cast<float>(r.x + r.w);
+        const auto y1 = static_cast<float>(r.y + r.h);
+        const Vec2 bandCorners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+        SDL_Vertex quad[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 c = bandCorners[i];
+            const Vec2 at = area.x > 0
+                                ? Vec2{band == 0 ? lowX : highX, std::clamp(c.y, lowY, highY)}
+                                : Vec2{std::clamp(c.x, lowX, highX), band == 0 ? lowY : highY};
+            const Vec2 t = QuadGeometry::uvAt(corners, uv, at);
+            quad[i] = {{c.x, c.y},
+                       quad_[0].color,
+                       {std::clamp(t.x, 0.0f, 1.0f), std::clamp(t.y, 0.0f, 1.0f)}};
+        }
+        frame_.add(run, quad);
+    }
+}
+
+PixelRect SdlRenderer::outputPixels() const {
+    const Size out = viewport_.getOutputSize();
+    return {0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
 }
 
 void SdlRenderer::pushClip(const Rect& rect) {
@@ -328,10 +427,6 @@ void SdlRenderer::applyClip() {
     const PixelRect px = clipStack_.empty() ? viewport_.designAreaPixels()
                                             : viewport_.designRectToPixels(clipStack_.back());
     clipPixels_ = px;
-    if (!px.empty() && renderer_) {
-        const SDL_Rect r{px.x, px.y, px.w, px.h};
-        SDL_RenderSetClipRect(renderer_.get(), &r);
-    }
 }
 
 void SdlRenderer::setDesignSize(Size size) {
@@ -355,10 +450,120 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
     if (!startRenderer()) {
         return;
     }
+    if (frameSent_) {
+        std::swap(last_, frame_);
+        hasLast_ = true;
+        lastPresented_ = framePresented_;
+    }
+    frameSent_ = false;
+    framePresented_ = false;
     viewport_ = ShowAllViewport(designSize_, queryOutputSize());
+    frame_.begin(viewport_.getOutputSize(), clearColor);
+    frameOpen_ = true;
+    clipStack_.clear();
+    applyClip();
+    quadsSent_ = 0;
+    hasFrame_ = true;
+}
+
+bool SdlRenderer::isFrameUnchanged() const {
+    return frameOpen_ && hasLast_ && lastPresented_ && !redraw_ && frame_ == last_;
+}
+
+void SdlRenderer::dropFrame() {
+    frameOpen_ = false;
+}
+
+void SdlRenderer::submit() {
+    if (!frameOpen_ || !renderer_) {
+        return;
+    }
+    frameOpen_ = false;
+    frameSent_ = true;
+    cost_ = {};
+    const PixelRect output = outputPixels();
+    cost_.outputPixels = static_cast<double>(output.w) * output.h;
+    findOccluders();
+    const std::size_t backdrop = frame_.backdropRuns();
+    std::size_t first = 0;
+    if (useKeptBackdrop(backdrop)) {
+        copyKeptBackdrop();
+        first = backdrop;
+    } else {
+        clearOutput();
+    }
+    for (std::size_t i = first; i < frame_.runs().size(); ++i) {
+        drawRun(i, false);
+    }
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+}
+
+void SdlRenderer::findOccluders() {
+    occluders_.clear();
+    // Small ones hide little, and every quad is checked against each.
+    const double smallest = cost_.outputPixels / 64.0;
+    const auto& runs = frame_.runs();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const DrawRun& run = runs[i];
+        if (run.blend || run.kind != RunKind::Plain) {
+            continue;
+        }
+        for (int q = run.first; q < run.first + run.count; ++q) {
+            Vec2 corners[4];
+            cornersOf(frame_.quad(q), corners);
+            const PixelRect covered = QuadGeometry::coveredPixels(corners, run.clip);
+            if (static_cast<double>(covered.w) * covered.h >= smallest) {
+                occluders_.push_back({i, covered});
+            }
+        }
+    }
+}
+
+PixelRect SdlRenderer::visibleDesignArea(std::size_t run) const {
+    PixelRect area = viewport_.designAreaPixels();
+    bool trimmed = true;
+    while (trimmed && !area.empty()) {
+        trimmed = false;
+        for (const Occluder& o : occluders_) {
+            const PixelRect& p = o.pixels;
+            if (o.run <= run || p.x > area.x || p.x + p.w < area.x + area.w) {
+                continue;
+            }
+            const int top = area.y;
+            const int bottom = area.y + area.h;
+            if (p.y <= top && p.y + p.h > top) {
+                area.h = std::max(0, bottom - (p.y + p.h));
+                area.y = p.y + p.h;
+                trimmed = true;
+            } else if (p.y + p.h >= bottom && p.y < bottom) {
+                area.h = std::max(0, p.y - top);
+                trimmed = true;
+            }
+        }
+    }
+    return area;
+}
+
+bool SdlRenderer::hiddenByLaterRun(std::size_t run, const PixelRect& touched) const {
+    for (const Occluder& o : occluders_) {
+        if (o.run > run && QuadGeometry::contains(o.pixels, touched)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SdlRenderer::clearOutput() {
+    const auto& runs = frame_.runs();
+    // An opaque backdrop with its bands colors every pixel the clear would.
+    if (!runs.empty() && runs.front().kind == RunKind::Backdrop && !runs.front().blend) {
+        return;
+    }
+    const Color4B clearColor = frame_.clear();
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
+    cost_.pixelsCleared += cost_.outputPixels;
     // The clear has made the whole output black; the design area needs a fill of its own only in
     // another color (a full-window fill is a pass over every pixel, and the game clears black).
     const PixelRect area = viewport_.designAreaPixels();
@@ -369,17 +574,145 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
         SDL_SetRenderDrawColor(renderer_.get(), clearColor.r, clearColor.g, clearColor.b, 255);
         SDL_RenderFillRect(renderer_.get(), &r);
         SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+        cost_.pixelsFilled += static_cast<double>(area.w) * area.h;
     }
-    clipStack_.clear();
-    applyClip();
-    quadsSent_ = 0;
-    hasFrame_ = true;
+}
+
+void SdlRenderer::drawRun(std::size_t index, bool whole) {
+    const DrawRun& run = frame_.runs()[index];
+    PixelRect clip = run.clip;
+    if (!whole && run.kind == RunKind::Backdrop) {
+        clip = QuadGeometry::intersect(clip, visibleDesignArea(index));
+    }
+    if (clip.empty()) {
+        return;
+    }
+    kept_.clear();
+    double filled = 0.0;
+    for (int q = run.first; q < run.first + run.count; ++q) {
+        const SDL_Vertex* v = frame_.quad(q);
+        Vec2 corners[4];
+        cornersOf(v, corners);
+        if (!whole && run.kind == RunKind::Plain &&
+            hiddenByLaterRun(index, QuadGeometry::touchedPixels(corners, clip))) {
+            continue;
+        }
+        filled += QuadGeometry::areaWithin(corners, clip);
+        kept_.insert(kept_.end(), v, v + 4);
+    }
+    const int quads = static_cast<int>(kept_.size() / 4);
+    if (quads == 0) {
+        return;
+    }
+    const auto needed = static_cast<std::size_t>(quads) * 6;
+    while (indices_.size() < needed) {
+        const int base = static_cast<int>(indices_.size() / 6) * 4;
+        for (const int i : kQuadIndices) {
+            indices_.push_back(base + i);
+        }
+    }
+    const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(renderer_.get(), &r);
+    const SDL_BlendMode blend = run.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (run.sdl != nullptr) {
+        SDL_SetTextureBlendMode(run.sdl, blend);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_.get(), blend);
+    }
+    SDL_RenderGeometry(renderer_.get(), run.sdl, kept_.data(), quads * 4, indices_.data(),
+                       quads * 6);
+    cost_.drawCalls += 1;
+    cost_.quads += quads;
+    cost_.pixelsFilled += filled;
+    if (run.blend) {
+        cost_.pixelsBlended += filled;
+    }
+}
+
+bool SdlRenderer::useKeptBackdrop(std::size_t runs) {
+    if (runs == 0 || backdropUnavailable_) {
+        return false;
+    }
+    const auto& all = frame_.runs();
+    const auto layers = std::count_if(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(runs),
+                                      [](const DrawRun& r) { return r.kind == RunKind::Backdrop; });
+    // One layer costs as much to copy as to draw.
+    if (layers < 2) {
+        return false;
+    }
+    const PixelRect output = outputPixels();
+    int w = 0;
+    int h = 0;
+    const bool sized = backdrop_ &&
+                       SDL_QueryTexture(backdrop_.get(), nullptr, nullptr, &w, &h) == 0 &&
+                       w == output.w && h == output.h;
+    if (sized && keptBackdrop_.runs().size() == runs && frame_.sameStart(keptBackdrop_, runs)) {
+        return true;
+    }
+    // Kept only once it has stayed the same for a frame: a moving backdrop is drawn directly.
+    if (!hasLast_ || last_.backdropRuns() != runs || !frame_.sameStart(last_, runs)) {
+        return false;
+    }
+    return keepBackdrop(runs);
+}
+
+bool SdlRenderer::keepBackdrop(std::size_t runs) {
+    const PixelRect output = outputPixels();
+    int w = 0;
+    int h = 0;
+    if (!backdrop_ || SDL_QueryTexture(backdrop_.get(), nullptr, nullptr, &w, &h) != 0 ||
+        w != output.w || h != output.h) {
+        backdrop_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, output.w, output.h));
+        if (!backdrop_) {
+            backdropUnavailable_ = true;
+            return false;
+        }
+        SDL_SetTextureBlendMode(backdrop_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(backdrop_.get(), SDL_ScaleModeNearest);
+    }
+    if (SDL_SetRenderTarget(renderer_.get(), backdrop_.get()) != 0) {
+        backdropUnavailable_ = true;
+        backdrop_.reset();
+        return false;
+    }
+    clearOutput();
+    for (std::size_t i = 0; i < runs; ++i) {
+        drawRun(i, true);
+    }
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    keptBackdrop_.copyStart(frame_, runs);
+    return true;
+}
+
+void SdlRenderer::copyKeptBackdrop() {
+    const PixelRect output = outputPixels();
+    const PixelRect area = viewport_.designAreaPixels();
+    const PixelRect visible = visibleDesignArea(frame_.backdropRuns() - 1);
+    const int right = area.x + area.w;
+    const int bottom = area.y + area.h;
+    const PixelRect pieces[3] = {
+        visible, area.x > 0 ? PixelRect{0, 0, area.x, output.h} : PixelRect{0, 0, output.w, area.y},
+        area.x > 0 ? PixelRect{right, 0, output.w - right, output.h}
+                   : PixelRect{0, bottom, output.w, output.h - bottom}};
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+    for (const PixelRect& p : pieces) {
+        if (p.empty()) {
+            continue;
+        }
+        const SDL_Rect r{p.x, p.y, p.w, p.h};
+        SDL_RenderCopy(renderer_.get(), backdrop_.get(), &r, &r);
+        cost_.drawCalls += 1;
+        cost_.pixelsFilled += static_cast<double>(p.w) * p.h;
+    }
+    cost_.backdropKept = true;
 }
 
 void SdlRenderer::finishFrame() {
     if (!renderer_ || !hasFrame_) {
         return;
     }
+    submit();
     std::uint32_t pixel = 0;
     const SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(renderer_.get(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
@@ -389,9 +722,12 @@ void SdlRenderer::endFrame(bool present) {
     if (!renderer_) {
         return;
     }
+    submit();
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
-    if (present) {
+    if (present && frameSent_) {
         SDL_RenderPresent(renderer_.get());
+        framePresented_ = true;
+        redraw_ = false;
     }
 }
 
@@ -400,6 +736,7 @@ bool SdlRenderer::saveFrame(const std::string& pngPath) {
         Log::error("render", "cannot write " + pngPath + ": no frame has been drawn");
         return false;
     }
+    submit();
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);

@@ -1,19 +1,29 @@
-// SdlRenderer: the Renderer over one SDL_Renderer. Every quad goes through SDL_RenderGeometry
-// (any affine corners, vertex color = tint and opacity, alpha blending); pictures come from
-// SDL2_image and are cached per file name; text is rasterised by SDL2_ttf into one white texture
-// per label, at the output's density where that is finer than the design grid. Design points are
-// mapped to the output pixels with the show-all policy (black bands) using the renderer's output
-// size, so high-DPI windows draw at full resolution. A frame is drawn into an offscreen target
-// so it can be read back as PNG after it was presented.
-// Main thread only. Depends on SDL2, SDL2_image, SDL2_ttf, engine/base (Log).
+// SdlRenderer: the Renderer over one SDL_Renderer. A frame is gathered first (DrawList) and sent
+// when it is finished, saved or presented: each run of quads of one texture goes to SDL in one
+// SDL_RenderGeometry call (any affine corners, vertex color = tint and opacity); a quad of an
+// opaque picture (or an opaque fill) at full opacity is drawn without blending, and one that a
+// later opaque rectangle hides wholly is not drawn. Pictures come from SDL2_image and are cached
+// per file name; text is rasterised by SDL2_ttf into one white texture per label, at the output's
+// density where that is finer than the design grid. Design points are mapped to the output pixels
+// with the show-all policy using the renderer's output size, so high-DPI windows draw at full
+// resolution. Whatever covers the whole design area (a background, a fade) is carried on into
+// the bands beside it, its edge pixels stretched across them, and so is a rectangle along a whole
+// edge (a shade at the top); the rest is clipped to the design area. The backdrop (the layers over
+// the whole design area that start a frame) is kept in a texture of the output's size once it has
+// been the same for two frames and copied from there while it stays the same. A frame identical to
+// the one last presented can be left undrawn. Main thread only. Depends on SDL2, SDL2_image,
+// SDL2_ttf, engine/base (Log).
 #pragma once
 
+#include "engine/render/DrawList.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/FrameCost.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlTexture.h"
 #include "engine/render/ShowAllViewport.h"
 
 #include <SDL.h>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,9 +67,18 @@ public:
     // can be saved after); false (with one log line) when it cannot.
     bool saveFrame(const std::string& pngPath);
 
-    // Quads handed to SDL in the frame being drawn (or the last one): those wholly outside the
-    // clip are left out.
+    // True when the frame gathered so far would draw exactly what the last presented frame shows.
+    bool isFrameUnchanged() const;
+    // Leaves the frame gathered so far undrawn: the one on screen stays.
+    void dropFrame();
+    // The next frame is drawn even when unchanged (the window's pixels were lost or exposed).
+    void requestRedraw() { redraw_ = true; }
+
+    // Quads kept for the frame being gathered (or the last one): those wholly outside the clip
+    // are left out.
     int getQuadsSent() const { return quadsSent_; }
+    // What the last frame sent cost.
+    const FrameCost& getFrameCost() const { return cost_; }
 
     // SDL's name of the renderer ("opengl", "software"), or "none" before the first frame of a
     // renderer made on demand.
@@ -71,6 +90,14 @@ private:
     struct RendererDestroyer {
         void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
     };
+    struct TextureDestroyer {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+    // An opaque rectangle of pixels that a run draws, hiding what earlier runs put under it.
+    struct Occluder {
+        std::size_t run;
+        PixelRect pixels;
+    };
 
     using SurfacePtr = SdlTexture::SurfacePtr;
 
@@ -80,10 +107,31 @@ private:
     std::shared_ptr<SdlTexture> textPlaceholder(const TextStyle& style, const std::string& utf8);
     bool startRenderer();
     void applyClip();
-    // Sends quad_ unless it lies wholly outside the clip.
-    void sendQuad(SDL_Texture* texture);
+    // Gathers quad_ unless it lies wholly outside the clip.
+    void addQuad(const SdlTexture* texture, SDL_Texture* sdl, bool opaque);
+    // Adds the run that carries quad_ into the band before the design area (`low`: left or top)
+    // and the one after it.
+    void addBands(const DrawRun& edge, bool low, bool high);
+
+    // Sends the gathered frame to SDL, once.
+    void submit();
+    void findOccluders();
+    // The design area less the rows that opaque rectangles as wide as it, drawn after `run`, hide.
+    PixelRect visibleDesignArea(std::size_t run) const;
+    bool hiddenByLaterRun(std::size_t run, const PixelRect& touched) const;
+    void clearOutput();
+    void drawRun(std::size_t index, bool whole);
+    // True when the backdrop of `runs` runs is drawn from the kept copy (made now if needed).
+    bool useKeptBackdrop(std::size_t runs);
+    bool keepBackdrop(std::size_t runs);
+    void copyKeptBackdrop();
+    PixelRect outputPixels() const;
 
     std::unique_ptr<SDL_Renderer, RendererDestroyer> renderer_;
+    // The kept backdrop; freed before the renderer.
+    std::unique_ptr<SDL_Texture, TextureDestroyer> backdrop_;
+    DrawList keptBackdrop_;
+    bool backdropUnavailable_ = false;
     std::function<SDL_Renderer*()> makeRenderer_;
     Size outputBeforeStart_;
     // Textures check this token before freeing: SDL frees them all with the renderer.
@@ -100,6 +148,22 @@ private:
     PixelRect clipPixels_;
     int quadsSent_ = 0;
     SDL_Vertex quad_[4]{};
+    std::uint64_t nextSerial_ = 1;
+
+    DrawList frame_;
+    // The frame sent before this one, and whether it was presented.
+    DrawList last_;
+    bool hasLast_ = false;
+    bool lastPresented_ = false;
+    // The frame being gathered has not been sent; the one gathered has been sent.
+    bool frameOpen_ = false;
+    bool frameSent_ = false;
+    bool framePresented_ = false;
+    bool redraw_ = true;
+    std::vector<Occluder> occluders_;
+    std::vector<SDL_Vertex> kept_;
+    std::vector<int> indices_;
+    FrameCost cost_;
 };
 
 } // namespace engine

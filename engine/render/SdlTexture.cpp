@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <SDL.h>
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -11,14 +12,13 @@ void SdlTexture::SurfaceFree::operator()(SDL_Surface* s) const {
     SDL_FreeSurface(s);
 }
 
-SdlTexture::SdlTexture(SDL_Texture* texture, Size size, bool placeholder,
+SdlTexture::SdlTexture(SDL_Texture* texture, Size size, Identity identity,
                        const std::shared_ptr<const int>& owner)
-    : texture_(texture), size_(size), placeholder_(placeholder), owner_(owner),
-      ownerId_(owner.get()) {}
+    : texture_(texture), size_(size), identity_(identity), owner_(owner), ownerId_(owner.get()) {}
 
-SdlTexture::SdlTexture(SurfacePtr pixels, Size size, bool placeholder,
+SdlTexture::SdlTexture(SurfacePtr pixels, Size size, Identity identity,
                        const std::shared_ptr<const int>& owner)
-    : texture_(nullptr), pixels_(std::move(pixels)), size_(size), placeholder_(placeholder),
+    : texture_(nullptr), pixels_(std::move(pixels)), size_(size), identity_(identity),
       owner_(owner), ownerId_(owner.get()) {}
 
 SdlTexture::~SdlTexture() {
@@ -45,6 +45,30 @@ SDL_Texture* SdlTexture::create(SDL_Renderer* renderer, SDL_Surface* surface) {
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
     return texture;
+}
+
+bool SdlTexture::isOpaque(const SDL_Surface& surface) {
+    const SDL_PixelFormat& format = *surface.format;
+    std::uint32_t key = 0;
+    if (SDL_GetColorKey(const_cast<SDL_Surface*>(&surface), &key) == 0) {
+        return false;
+    }
+    if (!SDL_ISPIXELFORMAT_ALPHA(format.format) && format.palette == nullptr) {
+        return true;
+    }
+    if (format.BytesPerPixel != 4 || format.Amask == 0) {
+        return false;
+    }
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x) {
+            if ((row[x] & format.Amask) != format.Amask) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace engine

@@ -2,11 +2,14 @@
 // renderer has not made its SDL renderer yet (headless runs draw only when asked), uploaded the
 // first time the texture is drawn. The renderer owns the GPU side; a texture that outlives its
 // renderer (a node kept past shutdown) becomes inert instead of freeing memory SDL already freed.
+// Each texture has a serial from its renderer (what a frame's drawing compares, as an address may
+// be reused) and knows whether every one of its pixels is opaque (drawn then without blending).
 // Depends on SDL2.
 #pragma once
 
 #include "engine/render/Texture.h"
 
+#include <cstdint>
 #include <memory>
 
 struct SDL_Renderer;
@@ -22,18 +25,26 @@ public:
     };
     using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
+    struct Identity {
+        std::uint64_t serial = 0;
+        bool opaque = false;
+        bool placeholder = false;
+    };
+
     // `owner` is the renderer's liveness token; the texture is destroyed only while it lives.
-    SdlTexture(SDL_Texture* texture, Size size, bool placeholder,
+    SdlTexture(SDL_Texture* texture, Size size, Identity identity,
                const std::shared_ptr<const int>& owner);
     // Pixels kept until upload(); `size` in design points.
-    SdlTexture(SurfacePtr pixels, Size size, bool placeholder,
+    SdlTexture(SurfacePtr pixels, Size size, Identity identity,
                const std::shared_ptr<const int>& owner);
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
 
     Size getSize() const override { return size_; }
-    bool isPlaceholder() const override { return placeholder_; }
+    bool isPlaceholder() const override { return identity_.placeholder; }
+    std::uint64_t getSerial() const { return identity_.serial; }
+    bool isOpaque() const { return identity_.opaque; }
 
     // Null while the pixels wait for upload, or when there was nothing to upload.
     SDL_Texture* get() const { return texture_; }
@@ -44,13 +55,16 @@ public:
 
     // A texture of the surface with the blending and filtering every picture is drawn with.
     static SDL_Texture* create(SDL_Renderer* renderer, SDL_Surface* surface);
+    // True when every pixel of the surface is fully opaque (a format without alpha, or alpha 255
+    // throughout); false for formats it cannot read quickly.
+    static bool isOpaque(const SDL_Surface& surface);
 
 private:
     // Drawing is const to the scene graph; the upload only changes where the pixels live.
     mutable SDL_Texture* texture_;
     mutable SurfacePtr pixels_;
     Size size_;
-    bool placeholder_;
+    Identity identity_;
     std::weak_ptr<const int> owner_;
     const int* ownerId_;
 };

@@ -128,6 +128,29 @@ private:
     Surface surface_;
 };
 
+// The corners of an axis-aligned rectangle in the renderer's order (bottom-left first).
+inline void quad(Vec2 (&corners)[4], Rect r) {
+    corners[0] = {r.getMinX(), r.getMinY()};
+    corners[1] = {r.getMaxX(), r.getMinY()};
+    corners[2] = {r.getMaxX(), r.getMaxY()};
+    corners[3] = {r.getMinX(), r.getMaxY()};
+}
+
+// A target of the named backend, or null where the machine does not have it.
+inline std::unique_ptr<OffscreenTarget> openBackend(const char* backend, int width, int height) {
+    auto target = std::make_unique<OffscreenTarget>(backend, width, height);
+    if (!target->ok() || target->renderer().getBackendName() != backend) {
+        return nullptr;
+    }
+    return target;
+}
+
+#define OPEN_OR_SKIP(target, w, h)                                                                 \
+    auto target = openBackend(GetParam(), w, h);                                                   \
+    if (!(target)) {                                                                               \
+        GTEST_SKIP() << GetParam() << " renderer not available here";                              \
+    }
+
 // Close enough for blending and filtering differences between backends.
 inline bool near(Color4B a, Color4B b, int tolerance = 6) {
     const auto close = [tolerance](int x, int y) {

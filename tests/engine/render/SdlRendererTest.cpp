@@ -13,13 +13,6 @@ namespace {
 constexpr Color4B kClear{20, 40, 60, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
-void quad(Vec2 (&corners)[4], Rect r) {
-    corners[0] = {r.getMinX(), r.getMinY()};
-    corners[1] = {r.getMaxX(), r.getMinY()};
-    corners[2] = {r.getMaxX(), r.getMaxY()};
-    corners[3] = {r.getMinX(), r.getMaxY()};
-}
-
 // Every probe runs on each backend the machine has; the software one is always there.
 class SdlRendererTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -28,14 +21,6 @@ protected:
         writeSolidPng(dir.file("white.png"), 64, 64, 0xFFFFFFFFu);
     }
     void TearDown() override { AssetPaths::setRoot(""); }
-
-    std::unique_ptr<OffscreenTarget> open(int width, int height) {
-        auto target = std::make_unique<OffscreenTarget>(GetParam(), width, height);
-        if (!target->ok() || target->renderer().getBackendName() != GetParam()) {
-            return nullptr;
-        }
-        return target;
-    }
 
     Frame capture(SdlRenderer& renderer) {
         const std::string png = dir.file("frame.png");
@@ -50,12 +35,6 @@ protected:
 
     TempDir dir;
 };
-
-#define OPEN_OR_SKIP(target, w, h)                                                                 \
-    auto target = open(w, h);                                                                      \
-    if (!(target)) {                                                                               \
-        GTEST_SKIP() << GetParam() << " renderer not available here";                              \
-    }
 
 TEST_P(SdlRendererTest, TintedPictureLandsWhereAndInTheColorExpected) {
     OPEN_OR_SKIP(target, 640, 1136);
@@ -108,15 +87,18 @@ struct BandCase {
     bool sideBands; // else bands above and below
 };
 
-TEST_P(SdlRendererTest, ShowAllKeepsTheWholeDesignAreaWithBlackBands) {
+TEST_P(SdlRendererTest, ShowAllKeepsTheWholeDesignAreaAndOnlyBackdropsReachTheBands) {
     for (const BandCase bc :
          {BandCase{900, 1136, true}, BandCase{320, 1000, false}, BandCase{1136, 640, true}}) {
         SCOPED_TRACE(std::to_string(bc.width) + "x" + std::to_string(bc.height));
         OPEN_OR_SKIP(target, bc.width, bc.height);
         SdlRenderer& r = target->renderer();
         r.beginFrame(kClear);
-        // Drawing outside the design area must not reach the bands.
+        // Over the whole design area: a backdrop, carried on into the bands (over their black).
         r.fillRect({-400.0f, -400.0f, 1440.0f, 1936.0f}, {255, 255, 0, 40});
+        // Across the edges but not over the whole area: it stays inside.
+        r.fillRect({-400.0f, 500.0f, 1440.0f, 100.0f}, {0, 255, 0, 255});
+        r.fillRect({300.0f, -400.0f, 40.0f, 1936.0f}, {0, 255, 0, 255});
         r.fillRect({0.0f, 0.0f, 10.0f, 10.0f}, {255, 0, 0, 255});      // bottom-left corner
         r.fillRect({630.0f, 1126.0f, 10.0f, 10.0f}, {0, 0, 255, 255}); // top-right corner
         r.endFrame(false);
@@ -132,16 +114,24 @@ TEST_P(SdlRendererTest, ShowAllKeepsTheWholeDesignAreaWithBlackBands) {
             << f.at(int(bl.x), int(bl.y));
         EXPECT_TRUE(near(f.at(int(tr.x), int(tr.y)), {0, 0, 255, 255}))
             << f.at(int(tr.x), int(tr.y));
+        const Color4B band{40, 40, 0, 255};
+        const Vec2 across = v.designToPixel({320.0f, 550.0f});
+        const Vec2 along = v.designToPixel({320.0f, 568.0f});
         if (bc.sideBands) {
             EXPECT_GT(v.getOffset().x, 1.0f);
-            EXPECT_EQ(f.at(0, bc.height / 2), kBlack);
-            EXPECT_EQ(f.at(bc.width - 1, bc.height / 2), kBlack);
+            for (const int x : {0, bc.width - 1}) {
+                EXPECT_TRUE(near(f.at(x, bc.height / 4), band, 2)) << f.at(x, bc.height / 4);
+                EXPECT_TRUE(near(f.at(x, int(across.y)), band, 2)) << "the green bar leaked";
+            }
         } else {
             EXPECT_GT(v.getOffset().y, 1.0f);
-            EXPECT_EQ(f.at(bc.width / 2, 0), kBlack);
-            EXPECT_EQ(f.at(bc.width / 2, bc.height - 1), kBlack);
+            for (const int y : {0, bc.height - 1}) {
+                EXPECT_TRUE(near(f.at(bc.width / 4, y), band, 2)) << f.at(bc.width / 4, y);
+                EXPECT_TRUE(near(f.at(int(along.x), y), band, 2)) << "the green bar leaked";
+            }
         }
-        const Color4B middle = f.at(bc.width / 2, bc.height / 2);
+        const Vec2 inside = v.designToPixel({100.0f, 900.0f});
+        const Color4B middle = f.at(int(inside.x), int(inside.y));
         EXPECT_TRUE(near(middle, {57, 74, 51, 255}, 8)) << middle;
     }
 }
