@@ -304,13 +304,21 @@ private:
         }
     }
 
-    // Update, draw and present one frame, timing it for the stats and the pacer.
+    // Update, draw and present one frame, timing it for the stats and the pacer. A frame that
+    // shows what the display already shows is not sent: the game's time still moved on.
     void windowFrame(double dt, double polled, FramePacer& pacer) {
         deliverPending();
         const double t0 = frameClock_();
         director_.mainLoop(dt, false);
         const double t1 = frameClock_();
         director_.drawScene();
+        if (!pacer.isLearning() && view_->isFrameUnchanged()) {
+            view_->dropFrame();
+            pacer.frameSkipped(polled);
+            stats_.addFrame(t1 - t0, frameClock_() - t1, true);
+            stats_.addUnchangedFrame();
+            return;
+        }
         if (pacer.fitsToDisplay()) {
             view_->finishFrame();
         }
@@ -319,6 +327,9 @@ private:
         const double t2 = frameClock_();
         pacer.frameDone(polled, drawn, steadySeconds());
         stats_.addFrame(t1 - t0, t2 - t1, true);
+        if (const FrameCost* cost = view_->getFrameCost()) {
+            stats_.addShownFrame(cost->screensFilled());
+        }
     }
 
     static void sleepUntil(double seconds) {
@@ -371,7 +382,13 @@ private:
         director_.mainLoop(dt, false);
         const double t1 = frameClock_();
         if (draw) {
-            director_.drawFrame();
+            // A page's canvas keeps showing a frame that is not drawn again.
+            director_.drawScene();
+            if (view_->isFrameUnchanged()) {
+                view_->dropFrame();
+            } else {
+                view_->endFrame();
+            }
         }
         const double t2 = frameClock_();
         stats_.addFrame(t1 - t0, t2 - t1, draw);

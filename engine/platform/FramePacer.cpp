@@ -65,6 +65,18 @@ void FramePacer::frameDone(double polled, double drawn, double presented) {
     hasFrame_ = true;
 }
 
+void FramePacer::frameSkipped(double polled) {
+    if (mode_ == Mode::Display) {
+        // The display keeps its pace: the frame after is due a whole interval later.
+        while (lastPresented_ + displayInterval_ - lead() <= polled) {
+            lastPresented_ += displayInterval_;
+        }
+    } else if (mode_ == Mode::Clock) {
+        nextGrid_ = nextGrid_ + interval_ > polled ? nextGrid_ + interval_ : polled + interval_;
+    }
+    lastPolled_ = polled;
+}
+
 void FramePacer::learn(double presentWait, double sincePresented) {
     const auto at = static_cast<std::size_t>(learned_);
     waits_[at] = presentWait;

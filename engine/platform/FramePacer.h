@@ -31,6 +31,11 @@ public:
     // One frame: input polled at `polled`, the frame complete at `drawn` (on the GPU too while
     // fitting to the display), and presenting it returned at `presented`.
     void frameDone(double polled, double drawn, double presented);
+    // A frame polled at `polled` was left undrawn (it showed nothing new): the next one is due
+    // when the display would have taken this one, or on the clock grid.
+    void frameSkipped(double polled);
+    // While learning, every frame is presented: the display's pace is learnt from presents.
+    bool isLearning() const { return mode_ == Mode::Learning; }
     // When to poll input for the next frame; a time already past means at once.
     double nextPoll() const;
 

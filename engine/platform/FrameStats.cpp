@@ -36,6 +36,14 @@ void FrameStats::addFrame(double updateSeconds, double drawSeconds, bool drew) {
     total_.add((updateSeconds + drawSeconds) * 1000.0);
 }
 
+void FrameStats::addShownFrame(double screens) {
+    screens_.add(screens);
+}
+
+void FrameStats::addUnchangedFrame() {
+    ++unchanged_;
+}
+
 std::int64_t FrameStats::peakRssKilobytes() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0) {
@@ -56,6 +64,11 @@ std::string FrameStats::toJson(double gameTime, double wallTime) const {
     writeSummary(json, "frame_ms", total_);
     writeSummary(json, "update_ms", update_);
     writeSummary(json, "draw_ms", draw_);
+    if (screens_.count() > 0 || unchanged_ > 0) {
+        json.field("presented_frames", screens_.count());
+        json.field("unchanged_frames", unchanged_);
+        writeSummary(json, "screens_filled", screens_);
+    }
     json.field("peak_rss_kb", peakRssKilobytes());
     json.endObject();
     return json.str();

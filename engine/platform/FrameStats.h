@@ -1,8 +1,9 @@
 // FrameStats: the figures of a run for --stats: frame count, game and wall time, how long each
 // frame's update and draw took (p50, p99, max in milliseconds; draw over the frames that drew;
 // the runner passes CPU time of the frame thread in a window and steady-clock time headless),
-// and the process's peak resident memory. Written as one JSON object. Constant memory however long
-// the run. Standard library and getrusage only.
+// the process's peak resident memory, and in a window the frames presented and left undrawn with
+// the screens of pixels each presented frame filled (p50, p99, max). Written as one JSON object.
+// Constant memory however long the run. Standard library and getrusage only.
 #pragma once
 
 #include "engine/platform/DurationHistogram.h"
@@ -18,6 +19,10 @@ public:
     // drew = false.
     void addFrame(double updateSeconds, double drawSeconds, bool drew);
     std::uint64_t getFrames() const { return frames_; }
+    // A window frame: presented, having filled `screens` of pixels, or left undrawn because it
+    // showed what the display showed. Written only for runs that had such frames.
+    void addShownFrame(double screens);
+    void addUnchangedFrame();
 
     std::string toJson(double gameTime, double wallTime) const;
     // False, with a log line, when the file cannot be written.
@@ -30,6 +35,8 @@ private:
     DurationHistogram update_;
     DurationHistogram draw_;
     DurationHistogram total_;
+    std::uint64_t unchanged_ = 0;
+    DurationHistogram screens_;
 };
 
 } // namespace engine

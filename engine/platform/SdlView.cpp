@@ -75,6 +75,18 @@ void SdlView::endFrame() {
     }
 }
 
+bool SdlView::isFrameUnchanged() const {
+    return present_ && renderer_->isFrameUnchanged();
+}
+
+void SdlView::dropFrame() {
+    renderer_->dropFrame();
+}
+
+const FrameCost* SdlView::getFrameCost() const {
+    return &renderer_->getFrameCost();
+}
+
 bool SdlView::saveFrame(const std::string& pngPath) {
     return renderer_->saveFrame(pngPath);
 }
@@ -94,6 +106,10 @@ void SdlView::pollEvents(std::vector<InputEvent>& out) {
     bool mapped = false;
     while (SDL_PollEvent(&event) != 0) {
         onEvent(event);
+        if (event.type == SDL_WINDOWEVENT) {
+            // Shown, exposed, resized or moved: what the window showed may be gone.
+            renderer_->requestRedraw();
+        }
         if (!mapped || event.type == SDL_WINDOWEVENT) {
             // Sizes change on resize and when the window moves to another display.
             updateMapping();

@@ -33,6 +33,9 @@ public:
     void beginFrame(Color4B clearColor) override;
     void finishFrame() override;
     void endFrame() override;
+    bool isFrameUnchanged() const override;
+    void dropFrame() override;
+    const FrameCost* getFrameCost() const override;
     // Reads the frame being drawn: call it before endFrame() in a view that presents.
     bool saveFrame(const std::string& pngPath) override;
     void pollEvents(std::vector<InputEvent>& out) override;

@@ -6,6 +6,7 @@
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 #include "engine/input/InputEvent.h"
+#include "engine/render/FrameCost.h"
 #include "engine/render/Renderer.h"
 
 #include <string>
@@ -34,6 +35,13 @@ public:
     // timed before endFrame() presents it. Views without a GPU have nothing to wait for.
     virtual void finishFrame() {}
     virtual void endFrame() = 0; // presents the frame
+    // True when the frame begun would show exactly what the display shows now; views that cannot
+    // tell say false.
+    virtual bool isFrameUnchanged() const { return false; }
+    // Leaves the frame begun undrawn (instead of endFrame()): what the display shows stays.
+    virtual void dropFrame() {}
+    // What the last frame sent cost the rasterizer; null for views that draw nothing.
+    virtual const FrameCost* getFrameCost() const { return nullptr; }
     // Writes the frame being drawn as PNG, before endFrame() presents it (a view that never
     // presents keeps its last frame readable); false (with one log line) when it cannot.
     virtual bool saveFrame(const std::string& pngPath) = 0;

@@ -2,10 +2,13 @@
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/action/MoveActions.h"
+#include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/WindowView.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -51,6 +54,11 @@ public:
             return false;
         };
         d->getEventDispatcher().addKeyListener(scene, keys);
+        LayerColor* box = LayerColor::create({200, 80, 40, 255}, 100.0f, 100.0f);
+        scene->addChild(box);
+        if (moving) {
+            box->runAction(RepeatForever::create(MoveBy::create(1.0, {100.0f, 0.0f})));
+        }
         if (endAfter > 0.0) {
             scene->runAction(
                 Sequence::create(DelayTime::create(endAfter), CallFunc::create([d] { d->end(); })));
@@ -77,6 +85,7 @@ public:
     }
 
     bool makeWindow = false;
+    bool moving = false;
     bool launchResult = true;
     bool hadViewAtLaunch = false;
     Size visibleAtLaunch;
@@ -352,6 +361,38 @@ TEST_F(AppRunnerTest, WindowModeUsesTheAppsWindowOrMakesOne) {
         const std::string stats = read(o.stats);
         EXPECT_NE(stats.find("\"drawn_frames\":"), std::string::npos) << stats;
         EXPECT_EQ(stats.find("\"drawn_frames\":0,"), std::string::npos) << stats;
+    }
+}
+
+// A frame that would show what the window shows is not drawn again, and one that would not is;
+// input and the game's time do not depend on it.
+TEST_F(AppRunnerTest, AWindowDrawsAgainOnlyWhatChanged) {
+    for (const bool moving : {false, true}) {
+        SCOPED_TRACE(moving ? "a box moving" : "a box standing still");
+        ProbeApp app;
+        app.moving = moving;
+        RunOptions o = options();
+        o.headless = false;
+        o.seconds = 1.5;
+        o.stats = dir.file("stats.json");
+        o.inputScript = script("1.2 tap 320 568\n");
+        ASSERT_EQ(AppRunner::run(app, o), 0);
+        ASSERT_EQ(app.noted.size(), 2u);
+        EXPECT_NEAR(app.noted[0].time, 1.2, 0.2);
+        const std::string stats = read(o.stats);
+        const auto field = [&stats](const std::string& name) {
+            const auto at = stats.find("\"" + name + "\":");
+            return at == std::string::npos ? -1 : std::atoi(stats.c_str() + at + name.size() + 3);
+        };
+        const int presented = field("presented_frames");
+        const int unchanged = field("unchanged_frames");
+        ASSERT_GE(presented, 1) << stats;
+        if (moving) {
+            EXPECT_EQ(unchanged, 0) << stats;
+        } else {
+            // Learning the display's pace presents every frame; after it, nothing changes.
+            EXPECT_GT(unchanged, presented) << stats;
+        }
     }
 }
 

@@ -42,6 +42,13 @@ public:
             step();
         }
     }
+    // A frame that is left undrawn: polled, walked in a fraction of a millisecond, not presented.
+    double skip() {
+        const double polled = std::max(now_, pacer_.nextPoll());
+        pacer_.frameSkipped(polled);
+        now_ = polled + 0.0003;
+        return polled;
+    }
 
 private:
     FramePacer& pacer_;
@@ -140,6 +147,29 @@ TEST(FramePacer, RepeatedMissesOrANewIntervalStartLearningAgain) {
     pacer.setInterval(kInterval);
     loop.run(FramePacer::kLearningFrames + 1);
     EXPECT_TRUE(pacer.fitsToDisplay());
+}
+
+TEST(FramePacer, UndrawnFramesKeepTheDisplaysPaceAndTheGrid) {
+    for (const bool presentWaits : {true, false}) {
+        SCOPED_TRACE(presentWaits ? "display" : "clock grid");
+        FramePacer pacer(kInterval);
+        SimulatedLoop loop(pacer, kInterval, presentWaits);
+        loop.run(FramePacer::kLearningFrames + 60);
+        ASSERT_EQ(pacer.fitsToDisplay(), presentWaits);
+        const double margin = pacer.margin();
+        const double last = loop.step().polled;
+        double before = last;
+        for (int i = 1; i <= 20; ++i) {
+            const double polled = loop.skip();
+            EXPECT_NEAR(polled - before, kInterval, 1e-4) << "frame " << i << " waited its turn";
+            before = polled;
+        }
+        // The next drawn frame is in step with the display: not a miss. (The margin shrinks a
+        // little with each drawn frame, so the lead may differ by that much.)
+        const auto shown = loop.step();
+        EXPECT_NEAR(shown.polled - last, 21 * kInterval, 1e-4);
+        EXPECT_LE(pacer.margin(), margin);
+    }
 }
 
 } // namespace
