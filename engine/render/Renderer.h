@@ -21,6 +21,9 @@ public:
     // A picture from the asset folder, loaded once per file name. A missing or unreadable file logs
     // one error line naming it and yields a visible magenta placeholder; never null.
     virtual std::shared_ptr<Texture> loadTexture(const std::string& file) = 0;
+    // The file has changed on disk (a page brings a picture after the start, in place of a
+    // transparent stand-in of its size): textures already loaded from it show the new pixels.
+    virtual void reloadTexture(const std::string& file) { (void)file; }
 
     // The text rasterised in white (labels tint it); null for empty text. A missing font logs one
     // error line and yields a placeholder.

@@ -171,6 +171,23 @@ std::shared_ptr<Texture> SdlRenderer::loadTexture(const std::string& file) {
     return texture;
 }
 
+void SdlRenderer::reloadTexture(const std::string& file) {
+    const auto found = textures_.find(file);
+    if (found == textures_.end()) {
+        return; // its first load reads the new file
+    }
+    SurfacePtr surface(IMG_Load(AssetPaths::resolve(file).c_str()));
+    const bool sameSize = surface && !found->second->isPlaceholder() &&
+                          found->second->getSize() ==
+                              Size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+    if (sameSize) {
+        found->second->replacePixels(std::move(surface));
+    } else {
+        // Nodes keep what they have; the next load reads the file anew.
+        textures_.erase(found);
+    }
+}
+
 std::shared_ptr<SdlTexture> SdlRenderer::textPlaceholder(const TextStyle& style,
                                                          const std::string& utf8) {
     const auto lines =

@@ -44,6 +44,7 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     std::shared_ptr<Texture> loadTexture(const std::string& file) override;
+    void reloadTexture(const std::string& file) override;
     std::shared_ptr<Texture> renderText(const TextStyle& style, const std::string& utf8) override;
     void drawTexture(const Texture& texture, const Vec2 (&corners)[4], Color4B color) override;
     void fillRect(const Rect& rect, Color4B color) override;

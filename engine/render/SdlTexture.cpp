@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -36,6 +37,14 @@ SDL_Texture* SdlTexture::upload(SDL_Renderer* renderer) const {
         pixels_.reset();
     }
     return texture_;
+}
+
+void SdlTexture::replacePixels(SurfacePtr pixels) {
+    if (texture_ != nullptr && !owner_.expired()) {
+        SDL_DestroyTexture(texture_);
+    }
+    texture_ = nullptr;
+    pixels_ = std::move(pixels);
 }
 
 SDL_Texture* SdlTexture::create(SDL_Renderer* renderer, SDL_Surface* surface) {

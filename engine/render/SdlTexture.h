@@ -52,6 +52,8 @@ public:
     // SDL cannot make it.
     SDL_Texture* upload(SDL_Renderer* renderer) const;
     bool belongsTo(const int* owner) const { return ownerId_ == owner && !owner_.expired(); }
+    // New pixels of the same size, uploaded the next time the texture is drawn.
+    void replacePixels(SurfacePtr pixels);
 
     // A texture of the surface with the blending and filtering every picture is drawn with.
     static SDL_Texture* create(SDL_Renderer* renderer, SDL_Surface* surface);

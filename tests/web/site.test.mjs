@@ -365,6 +365,34 @@ describe("a phone player's first minute", () => {
     }
   });
 
+  test("a gallery opened before its pictures have come shows them once they do", async () => {
+    const context = await browser.newContext(PHONE);
+    let release;
+    const held = new Promise((done) => (release = done));
+    await context.route("**/zundra-later.data", async (route) => {
+      await held;
+      await route.continue();
+    });
+    const page = await context.newPage();
+    try {
+      await page.goto(server.url);
+      await waitForGameTime(page, 2);
+      await tap(page, buttonWithPicture(await sceneDump(page), "btn-shop.png"));
+      await waitForGameSeconds(page, 1.5);
+      const area = await designArea(page);
+      const before = await page.screenshot({ clip: area });
+      release();
+      await page.waitForFunction(() => Module.FS.stat("/assets/player-1.png").size > 1000);
+      await waitForFrames(page, 3);
+      const after = await page.screenshot({ clip: area });
+      // The skins' frames, the selection and the home button appear where the stand-ins were.
+      const share = await differentBlocks(browser, before, after);
+      assert.ok(share > 0.05, `${(share * 100).toFixed(1)} % of the blocks changed`);
+    } finally {
+      await context.close();
+    }
+  });
+
   test("an address the game cannot take says why on the page, with a link that plays", async () => {
     const cases = [
       ["?seed=abc", "seed needs a whole number"],

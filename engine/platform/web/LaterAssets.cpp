@@ -3,6 +3,8 @@
 #include "engine/platform/LaterAssets.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
 
 #include <cstdlib>
 #include <emscripten.h>
@@ -28,6 +30,10 @@ std::set<std::string> LaterAssets::names() {
 
 } // namespace engine
 
+// The page has put the file in place of its stand-in (a picture) or where nothing was (music).
 extern "C" EMSCRIPTEN_KEEPALIVE void zundra_assets_arrived(const char* file) {
     engine::AudioEngine::getInstance().fileArrived(file);
+    if (engine::View* view = engine::Director::getInstance()->getView()) {
+        view->getRenderer().reloadTexture(file);
+    }
 }

@@ -242,6 +242,35 @@ TEST_P(SdlRendererTest, MissingPictureIsAMagentaPlaceholderWithOneLogLine) {
     EXPECT_TRUE(near(probe(capture(r), 216, 216), {255, 0, 255, 255}));
 }
 
+// A page brings some pictures after the start, in place of transparent stand-ins of their size.
+TEST_P(SdlRendererTest, AReloadedPictureShowsItsNewPixelsWhereItsSizeHolds) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    SdlRenderer& r = target->renderer();
+    writeSolidPng(dir.file("late.png"), 64, 64, 0x00000000u);
+    const auto late = r.loadTexture("late.png");
+    const auto draw = [&r, this](const Texture& texture) {
+        Vec2 corners[4];
+        r.beginFrame(kClear);
+        quad(corners, {100.0f, 100.0f, 64.0f, 64.0f});
+        r.drawTexture(texture, corners, {255, 255, 255, 255});
+        r.endFrame(false);
+        return probe(capture(r), 132, 132);
+    };
+    EXPECT_TRUE(near(draw(*late), kClear));
+    writeSolidPng(dir.file("late.png"), 64, 64, 0xFFFF0000u);
+    r.reloadTexture("late.png");
+    const Color4B red = draw(*late);
+    EXPECT_TRUE(near(red, {255, 0, 0, 255})) << red;
+    EXPECT_EQ(r.loadTexture("late.png"), late);
+
+    // Another size cannot be swapped under nodes laid out for the old one: they keep it, and the
+    // next load reads the new file.
+    writeSolidPng(dir.file("late.png"), 32, 32, 0xFF00FF00u);
+    r.reloadTexture("late.png");
+    EXPECT_TRUE(near(draw(*late), {255, 0, 0, 255}));
+    EXPECT_EQ(r.loadTexture("late.png")->getSize(), Size(32.0f, 32.0f));
+}
+
 TEST_P(SdlRendererTest, TextTexturesGrowWithTextAndLines) {
     if (!std::filesystem::exists(kTestFont)) {
         GTEST_SKIP() << "no test font";
