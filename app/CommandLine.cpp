@@ -17,7 +17,9 @@ using engine::shortQuote;
 
 constexpr std::string_view kUsage =
     R"(Usage: zundra [options]
-  --data-dir DIR        folder of save.db and the services' local files
+  --data-dir DIR        folder of save.db and the services' local files (default
+                        $XDG_DATA_HOME/zundra, else ~/.local/share/zundra; demo play without
+                        it gets a fresh folder, removed at exit)
   --assets DIR          folder of the game's pictures, sounds and fonts (default: the one
                         installed with the program)
   --headless            no window and no audio device; time is simulated, frames are not paced
@@ -27,8 +29,9 @@ constexpr std::string_view kUsage =
   --seed N              the game's clock starts at N seconds since the epoch
   --input FILE          scripted input: lines of TIME COMMAND ARGS
   --autoplay[=SKILL]    a built-in player that presses the right color with probability SKILL
-                        (0..1, default 1)
-  --runs N              with --autoplay: stop after N finished runs
+                        (0..1, default 1; also --autoplay SKILL)
+  --runs N              with --autoplay: stop after N finished runs (at skill 1, which never
+                        loses, after an hour of game time unless --seconds says otherwise)
   --screenshot FILE     write the last frame as PNG at exit
   --log                 copy the platform log to standard error
   --stats FILE          at exit write JSON figures about frames and time
@@ -39,8 +42,20 @@ constexpr std::string_view kUsage =
   --export-replay FILE  write the replay of the saved best run to FILE and exit
   --window [WxH]        play in a window (the default), WxH pixels large (default 450x800)
   --fullscreen          start in full screen (F11 toggles)
-  --help                show this text
+  -h, --help            show this text
   --version             show the version
+
+Demo play (--autoplay, --input, --headless, --seed, --fixed-dt or --jitter) never sends a run
+to the online leaderboard, and without --data-dir never touches the player's own save.
+
+Standard output: with --autoplay, one JSON line a finished run, each starting with {"run":
+(grep '^{"run"' takes them alone); the video networks' own lines (onVungle..., onAdColony...,
+onChartboost... and their reward: and error: lines) are printed there too.
+
+Keys: the four color buttons, as they sit on screen:   D J   or   1 2
+                                                       F K        3 4
+Space or Enter starts and retries, Escape leaves the gallery and the settings, F11 toggles
+full screen.
 )";
 
 constexpr double kMaxFrameSeconds = 1.0;
@@ -256,6 +271,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string_view
     Parser parser(result);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (arg == "-h") {
+            result.help = true;
+            continue;
+        }
         if (arg.size() < 3 || arg.substr(0, 2) != "--") {
             error = "unexpected argument " + shortQuote(arg) + " (see --help)";
             return std::nullopt;
@@ -271,9 +290,11 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string_view
             } else {
                 problem = parser.option(name, arg.substr(equals + 1));
             }
-        } else if (Parser::takesValue(arg)) {
+        } else if (Parser::takesValue(arg) || arg == "--autoplay") {
             if (i + 1 < args.size() && args[i + 1].substr(0, 2) != "--") {
                 problem = parser.option(arg, args[++i]);
+            } else if (arg == "--autoplay") {
+                parser.flag(arg);           // alone, the default skill
             } else if (arg != "--window") { // alone, it asks for the default window
                 problem = std::string(arg) + " needs a value (see --help)";
             }
@@ -299,6 +320,12 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string_view
         error = "--export-replay writes the file and exits: it plays nothing";
         return std::nullopt;
     }
+    if (result.runs > 0 && result.autoplaySkill == 1.0 && !result.run.seconds) {
+        result.run.seconds = kPerfectPlayerSeconds;
+        result.notices.push_back(
+            "at skill 1 the built-in player never loses, so --runs alone would not end: "
+            "stopping after an hour of game time (--seconds sets another end)");
+    }
     return result;
 }
 
@@ -309,6 +336,15 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         args.emplace_back(argv[i]);
     }
     return parse(args, error);
+}
+
+bool CommandLine::isDemoPlay() const {
+    // Writing the best run's replay plays nothing: it reads the player's own save, on purpose.
+    if (!exportReplay.empty()) {
+        return false;
+    }
+    return autoplaySkill || !run.inputScript.empty() || run.headless || run.seed || run.fixedDt ||
+           run.jitter > 0.0;
 }
 
 std::string CommandLine::usage() {

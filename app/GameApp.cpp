@@ -65,9 +65,11 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 // The offline kit plays every service locally; the networks with a video ready come from
-// --videos, and real identifiers, if any, from a kit.conf in the data folder.
+// --videos, and real identifiers, if any, from a kit.conf in the data folder. Demo play's runs
+// never reach the online board.
 void GameApp::installServicesKit() {
     kit::OfflineKit::Settings settings;
+    settings.demoPlay = commandLine_.isDemoPlay();
     settings.dataFolder = getDataFolder();
     settings.dataFolderWritable = isDataFolderWritable();
     settings.readyVideos = commandLine_.videos;

@@ -1,6 +1,7 @@
-// The native start: parse the command line, find the asset folder, create the one GameApp and
-// run it.
+// The native start: parse the command line, find the asset folder, give demo play a data folder
+// of its own, create the one GameApp and run it.
 #include "app/CommandLine.h"
+#include "app/DemoDataFolder.h"
 #include "app/GameApp.h"
 #include "app/GameAssets.h"
 #include "app/ReplayFile.h"
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
         std::printf("zundra %s\n", ZUNDRA_VERSION);
         return 0;
     }
+    for (const std::string& notice : commandLine->notices) {
+        std::fprintf(stderr, "zundra: %s\n", notice.c_str());
+    }
     // What the page brings after the start is not in its asset folder yet.
     std::vector<std::string> files = GameAssets::files();
     std::erase_if(files, [later = engine::LaterAssets::names()](const std::string& file) {
@@ -63,6 +67,19 @@ int main(int argc, char** argv) {
     const bool exporting = !commandLine->exportReplay.empty();
     if (exporting) {
         commandLine->run.headless = true;
+    }
+    // Declared before the app, so it goes after the game has closed its files in it.
+    const bool demo = commandLine->needsDemoDataFolder();
+    const std::optional<DemoDataFolder> demoFolder =
+        demo ? DemoDataFolder::create(error) : std::optional<DemoDataFolder>();
+    if (demo) {
+        if (!demoFolder) {
+            engine::Log::error("main", error + "; give --data-dir DIR");
+            return engine::EarlyExit::report(1);
+        }
+        commandLine->run.dataDir = demoFolder->path().string();
+        engine::Log::info("main", "demo play: a fresh data folder " + commandLine->run.dataDir +
+                                      ", removed at exit (--data-dir DIR plays in one on purpose)");
     }
     engine::Log::debug("main", "creating the application");
     auto app = std::make_unique<GameApp>(*commandLine, std::move(watched));

@@ -60,6 +60,8 @@ void OfflineKit::startOnlineLeaderboard() {
     online_ = LeaderboardClient::create(std::move(online));
     if (!online_) {
         engine::Log::info("kit", "no HTTP client on this platform; the leaderboard stays offline");
+    } else if (settings_.demoPlay) {
+        engine::Log::info("kit", "demo play: its runs are not sent to the leaderboard server");
     }
 }
 
@@ -102,7 +104,8 @@ void OfflineKit::doPlayGamesSignIn() {
 
 void OfflineKit::doPlayGamesSubmitScore(const std::string& leaderboard, int score,
                                         const ScoredRun& run) {
-    if (online_ && !run.replay.empty() && PlayerIdentity::isWellFormed(run.playerId)) {
+    if (online_ && !settings_.demoPlay && !run.replay.empty() &&
+        PlayerIdentity::isWellFormed(run.playerId)) {
         online_->submit(run.playerId, run.replay);
     }
     const bool best = records_.submitScore(config_.identifier("playgames", leaderboard), score);

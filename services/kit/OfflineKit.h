@@ -8,8 +8,9 @@
 // network's order, closed early only its close event. Which networks have a video ready comes
 // from the settings (--videos). With a leaderboard server in kit.conf ("leaderboard.server =
 // http://host:port", and the name shown there as "leaderboard.name"), every submitted score's run
-// also goes to that server (LeaderboardClient) and the panel shows the online board when the
-// server answers, the offline one otherwise; without one, nothing goes to the network. Every event
+// also goes to that server (LeaderboardClient), unless it is demo play, and the panel shows the
+// online board when the server answers, the offline one otherwise; without one, nothing goes to
+// the network. Every event
 // is delivered on the kit's own thread, as a real SDK would, while the frame thread waits for it.
 // Requests: frame thread only. Depends on Kit, KitConfig, KitOverlay, OfflineRecords,
 // OnlineLeaderboard, AnalyticsLog, EventThread and the engine's main-thread queue.
@@ -45,6 +46,9 @@ public:
         std::filesystem::path configFile;
         // How the online leaderboard waits and retries (tests shorten them).
         LeaderboardClient::Settings online;
+        // Demo play (the built-in player, a script): its runs stay on the device, never sent
+        // nor queued; what a person's play left waiting still goes.
+        bool demoPlay = false;
     };
 
     static constexpr int kSignedIn = 1;

@@ -98,6 +98,13 @@ TEST(CommandLine, SmallerForms) {
         {{"--help"}, [](const CommandLine& c) { return c.help; }, "help"},
         {{"--version"}, [](const CommandLine& c) { return c.version; }, "version"},
         {{"--seed", "0"}, [](const CommandLine& c) { return c.run.seed == 0; }, "seed 0"},
+        {{"--autoplay", "0.9"},
+         [](const CommandLine& c) { return c.autoplaySkill == 0.9; },
+         "skill after a space, as every other value"},
+        {{"--autoplay", "--headless"},
+         [](const CommandLine& c) { return c.autoplaySkill == 1.0 && c.run.headless; },
+         "an option after --autoplay is no skill"},
+        {{"-h"}, [](const CommandLine& c) { return c.help; }, "short help"},
     };
     for (const GoodCase& g : cases) {
         std::string error;
@@ -127,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--speed", "2"}, "unknown option '--speed' (see --help)"},
         BadCase{{"--speed=2"}, "unknown option '--speed' (see --help)"},
         BadCase{{"play"}, "unexpected argument 'play' (see --help)"},
-        BadCase{{"-h"}, "unexpected argument '-h' (see --help)"},
+        BadCase{{"-v"}, "unexpected argument '-v' (see --help)"},
         BadCase{{"--seconds"}, "--seconds needs a value (see --help)"},
         BadCase{{"--input", "--headless"}, "--input needs a value (see --help)"},
         BadCase{{"--seconds", "ten"}, "--seconds needs seconds, 0 or more, not 'ten'"},
@@ -150,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--seed needs a whole number of seconds, 0 or more, not '99999999999999999999'"},
         BadCase{{"--autoplay=1.5"}, "--autoplay needs a skill from 0 to 1, not '1.5'"},
         BadCase{{"--autoplay="}, "--autoplay needs a skill from 0 to 1, not ''"},
+        BadCase{{"--autoplay", "high"}, "--autoplay needs a skill from 0 to 1, not 'high'"},
         BadCase{{"--autoplay", "--runs", "0"}, "--runs needs a whole number of 1 or more, not '0'"},
         BadCase{{"--runs", "2"}, "--runs works only with --autoplay"},
         BadCase{{"--videos", "unity"},
@@ -167,12 +175,69 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--screenshot="}, "an empty file name was given"},
         BadCase{{"--headless=yes"}, "--headless takes no value"}));
 
+// The built-in player at skill 1 never loses: --runs alone would never end.
+TEST(CommandLine, APerfectPlayersRunsEndAfterAnHourAndSaySo) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::optional<double> seconds;
+        bool said;
+    };
+    const Case cases[] = {
+        {{"--autoplay", "--runs", "2"}, CommandLine::kPerfectPlayerSeconds, true},
+        {{"--autoplay=1", "--runs", "2"}, CommandLine::kPerfectPlayerSeconds, true},
+        {{"--autoplay", "--runs", "2", "--seconds", "10"}, 10.0, false},
+        {{"--autoplay=0.99", "--runs", "2"}, std::nullopt, false},
+        {{"--autoplay"}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto parsed = CommandLine::parse(c.args, error);
+        ASSERT_TRUE(parsed) << error;
+        EXPECT_EQ(parsed->run.seconds, c.seconds) << c.args[0] << " " << c.args.size();
+        EXPECT_EQ(parsed->notices.size(), c.said ? 1u : 0u) << c.args[0] << " " << c.args.size();
+    }
+    EXPECT_DOUBLE_EQ(CommandLine::kPerfectPlayerSeconds, 3600.0) << "--help says an hour";
+}
+
+// Demo play is every way of playing that is not a person's own, in a window, in real time.
+TEST(CommandLine, DemoPlayIsThePlayerOrAScriptOrSimulatedOrSeededTime) {
+    struct Case {
+        std::vector<std::string_view> args;
+        bool demo;
+        bool ownFolder;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{"--autoplay=0.9"}, true, true},
+        {{"--input", "in.txt"}, true, true},
+        {{"--headless"}, true, true},
+        {{"--seed", "1"}, true, true},
+        {{"--fixed-dt", "0.02"}, true, true},
+        {{"--jitter", "0.004"}, true, true},
+        {{"--jitter", "0"}, false, false},
+        {{"--headless", "--data-dir", "/tmp/d"}, true, false},
+        {{"--data-dir", "/tmp/d"}, false, false},
+        {{"--seconds", "30", "--videos", "none", "--window", "450x800", "--log", "--fullscreen",
+          "--stats", "s.json", "--screenshot", "s.png"},
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto parsed = CommandLine::parse(c.args, error);
+        ASSERT_TRUE(parsed) << error;
+        const std::string what = c.args.empty() ? "no options" : std::string(c.args[0]);
+        EXPECT_EQ(parsed->isDemoPlay(), c.demo) << what;
+        EXPECT_EQ(parsed->needsDemoDataFolder(), c.ownFolder) << what;
+    }
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = CommandLine::usage();
     for (const char* option :
          {"--data-dir", "--assets", "--headless", "--fixed-dt", "--jitter", "--seconds", "--seed",
           "--input", "--autoplay", "--runs", "--screenshot", "--log", "--stats", "--videos",
-          "--window", "--fullscreen", "--help", "--version"}) {
+          "--window", "--fullscreen", "-h, --help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string_view::npos) << option;
     }
 }
