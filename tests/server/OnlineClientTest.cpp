@@ -1,7 +1,7 @@
 // The game's leaderboard client against a real zundra-server on a free loopback port: runs wait
 // in save.db while no server answers and go out once one does, the board the panel shows is the
-// server's, and the whole game, set up by kit.conf, sends its best run (and keeps it while the
-// server is stopped).
+// server's, and the whole game, set up by kit.conf, sends what waited but none of the built-in
+// player's runs.
 #include "ReplayMaker.h"
 #include "ServerProcess.h"
 #include "engine/base/MainThreadQueue.h"
@@ -119,38 +119,48 @@ TEST(OnlineClientTest, PagesOfTheAllowedOriginAloneMayCallTheServer) {
     }
 }
 
-TEST(OnlineClientTest, TheGameSendsItsBestRunToTheServerItsKitConfNames) {
+// A person's best run that waited in save.db goes out at the game's next launch to the server its
+// kit.conf names; the built-in player's runs of that launch stay on the device.
+TEST(OnlineClientTest, TheGameSendsWhatWaitedToItsKitConfServerButNoDemoRun) {
+    const MadeRun waited = makeRuns(1, 11).front();
+    ASSERT_GT(waited.score, 0);
     TempDir dir;
     GameProcess game;
-    const auto configure = [&game](int port) {
-        std::ofstream(game.dir() / "kit.conf")
-            << "leaderboard.server = " << address(port) << "\nleaderboard.name = Autoplayer\n";
-    };
-    const std::vector<std::string> play = {"--seed", "3", "--autoplay=0.97", "--runs", "3"};
-
-    // Stopped: the best run waits in save.db.
-    configure(deadPort(dir));
-    ASSERT_EQ(game.run(play), 0) << game.file("log.txt");
-    engine::KeyValueStore& saved = game.save();
-    const std::string playerId = saved.getString("player.id", "");
-    const int best = saved.getInteger("dat2011", 0);
-    ASSERT_GT(best, 0);
-    EXPECT_GE(saved.getInteger("kit.outbox.count", 0), 1);
+    {
+        game.save();
+        auto board = client(deadPort(dir));
+        board->submit(kPlayer, waited.replay.encode());
+        ASSERT_EQ(board->waiting(), 1u);
+    }
     engine::KeyValueStore::install(nullptr);
 
-    // Running: the next launch sends what waited (a launch that ends before the answer leaves it
-    // waiting for the one after, as a loaded machine may).
     ServerProcess server({"--store", "sqlite:" + dir.file("board.db")});
-    configure(server.port());
+    std::ofstream(game.dir() / "kit.conf")
+        << "leaderboard.server = " << address(server.port()) << "\nleaderboard.name = Ann\n";
+    // A launch that ends before the answer leaves the run for the next one, as a loaded machine
+    // may.
     json me;
     for (int launch = 0; launch < 3 && !me.contains("best"); ++launch) {
-        ASSERT_EQ(game.run({"--seconds", "2"}), 0) << game.file("log.txt");
-        me = post(server, "/v1/me", {{"player", playerId}});
+        ASSERT_EQ(game.run({"--seed", "3", "--autoplay=0.97", "--runs", "3"}), 0)
+            << game.file("log.txt");
+        me = post(server, "/v1/me", {{"player", kPlayer}});
     }
     ASSERT_TRUE(me.contains("best")) << me.dump();
-    EXPECT_EQ(me["best"]["score"], best);
-    EXPECT_EQ(me["best"]["name"], "Autoplayer");
+    EXPECT_EQ(me["best"]["score"], waited.score);
+    EXPECT_EQ(me["best"]["name"], "Tester") << "the name it was queued with";
+
+    engine::KeyValueStore& saved = game.save();
+    const std::string playerId = saved.getString("player.id", "");
+    EXPECT_GT(saved.getInteger("dat2011", 0), 0)
+        << "the built-in player's best stays on the device";
+    EXPECT_EQ(saved.getInteger("kit.outbox.count", -1), 0) << "and is not queued";
+    engine::KeyValueStore::install(nullptr);
+    EXPECT_FALSE(post(server, "/v1/me", {{"player", playerId}}).contains("best"));
+    const auto top = server.client()->Get("/v1/top?n=10");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(json::parse(top->body)["entries"].size(), 1u) << top->body;
     for (const std::string& line : game.logLines()) {
+        EXPECT_EQ(line.find(kPlayer), std::string::npos) << "the id is a secret: " << line;
         EXPECT_EQ(line.find(playerId), std::string::npos) << "the id is a secret: " << line;
     }
 }
