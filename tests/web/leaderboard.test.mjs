@@ -1,6 +1,7 @@
 // The browser game on the online leaderboard: a site that names a zundra-server in its page
-// (<meta name="zundra-leaderboard">) sends each new best run through the browser's fetch, across
-// origins the server allows, and the server keeps the score it saw when it played the run again.
+// (<meta name="zundra-leaderboard">) sends each new best run a person plays through the browser's
+// fetch, across origins the server allows, and the server keeps the score it saw when it played
+// the run again; the runs of the address's demo options never go there.
 //   node --test tests/web/leaderboard.test.mjs (ZUNDRA_SERVER_EXE: the native zundra-server)
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -9,7 +10,7 @@ import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { PHONE, launchBrowser } from "./browser.mjs";
-import { readJsonLines, tempFolder } from "./page.mjs";
+import { bestShown, playRunByTouch, readJsonLines, tempFolder } from "./page.mjs";
 import { startServer } from "./serve.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -55,10 +56,10 @@ after(async () => {
   folder?.remove();
 });
 
-test("the best run goes to the server the site names, which scores it by playing it again",
-     async () => {
+// A page of the site as its maker would deploy it, naming the board; its console lines and errors
+// are kept.
+async function sitePage() {
   const context = await browser.newContext(PHONE);
-  // The site as its maker would deploy it: the page names the board.
   await context.route((url) => url.pathname === "/" || url.pathname.endsWith("/index.html"),
                       async (route) => {
     const response = await route.fetch();
@@ -71,19 +72,41 @@ test("the best run goes to the server the site names, which scores it by playing
   const errors = [];
   page.on("console", (message) => lines.push(message.text()));
   page.on("pageerror", (error) => errors.push(String(error)));
+  return { context, page, lines, errors };
+}
+
+async function boardTop() {
+  return (await (await fetch(board.url + "/v1/top?n=10")).json()).entries;
+}
+
+test("the built-in player's runs of the address's demo options stay off the board", async () => {
+  const { context, page, lines, errors } = await sitePage();
   try {
     await page.goto(site.url + "?seed=3&autoplay=0.97&runs=3&headless");
-    const runs = () => readJsonLines(lines.join("\n")).map((line) => JSON.parse(line));
-    const deadline = Date.now() + 120000;
-    while (runs().length < 3 && Date.now() < deadline) {
-      await page.waitForTimeout(200);
-    }
-    assert.equal(runs().length, 3, lines.join("\n"));
-    const best = Math.max(...runs().map((run) => run.score));
+    await page.waitForFunction(() => window.zundraExitStatus !== undefined, null,
+                               { timeout: 120000 });
+    const runs = readJsonLines(lines.join("\n")).map((line) => JSON.parse(line));
+    assert.equal(runs.length, 3, lines.join("\n"));
+    assert.ok(Math.max(...runs.map((run) => run.score)) > 0, "a best the board would have taken");
+    await page.waitForTimeout(1000); // what a late request would need to arrive
+    assert.deepEqual(await boardTop(), []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test("a person's best run goes to the server the site names, which scores it by playing it again",
+     async () => {
+  const { context, page, errors } = await sitePage();
+  try {
+    await page.goto(site.url);
+    const best = bestShown(await playRunByTouch(page, 1));
     assert.ok(best > 0);
     let top = [];
+    const deadline = Date.now() + 60000;
     while (Date.now() < deadline) {
-      top = (await (await fetch(board.url + "/v1/top?n=10")).json()).entries;
+      top = await boardTop();
       if (top.length > 0 && top[0].score === best) {
         break;
       }

@@ -158,6 +158,61 @@ export async function differentBlocks(browser, pngA, pngB) {
   }
 }
 
+export function sameColor(a, b) {
+  return a.length === b.length && a.every((v, i) => v === b[i]);
+}
+
+// The run's score as the screen shows it (0 before the first landing).
+function scoreShown(dump) {
+  const numbers = findNodes(dump, (n) => n.kind === "Label" && n.visible && /^\d+$/.test(n.text));
+  return Math.max(0, ...numbers.map((n) => Number(n.text)));
+}
+
+// The best score the game-over screen shows ("best score", or "NEW BEST SCORE" when the run beat
+// it).
+export function bestShown(dump) {
+  const line = visibleLabels(dump).find((l) => /best score/i.test(l));
+  return line ? Number(/\d+/.exec(line)[0]) : undefined;
+}
+
+// Plays a run by touch, as a person does, from the start screen: start, then before each landing
+// the color of the platform ahead until the run has `score` points, then a color that neither of
+// the next two platforms has, so the run ends. A run that ends sooner (a press that came too late
+// on a loaded machine) is played again on the page loaded anew. Returns the game-over screen's
+// dump.
+export async function playRunByTouch(page, score, attempts = 3) {
+  const over = (d) => onScreen(buttonWithPicture(d, "btn-retry.png")) && bestShown(d) !== undefined;
+  for (let attempt = 0; attempt < attempts; attempt++) {
+    if (attempt > 0) {
+      await page.reload();
+    }
+    await waitForGameTime(page, 2);
+    let dump = await sceneDump(page);
+    await tap(page, buttonWithPicture(dump, "btn-start.png"));
+    await waitForGameSeconds(page, 1.2);
+    dump = await sceneDump(page);
+    let reached = 0;
+    const guard = Date.now() + 120000; // only against a game that stopped altogether
+    while (!over(dump) && Date.now() < guard) {
+      reached = Math.max(reached, scoreShown(dump));
+      const ahead = platformsAhead(dump).slice(0, 2).map((platform) => platform.color);
+      const wearing = characterColor(dump);
+      const buttons = colorButtons(dump);
+      if (reached < score && ahead.length > 0 && !sameColor(ahead[0], wearing)) {
+        await tap(page, buttons.find((b) => sameColor(b.color, ahead[0])));
+      } else if (reached >= score && ahead.some((color) => sameColor(color, wearing))) {
+        await tap(page, buttons.find((b) => !ahead.some((c) => sameColor(c, b.color))));
+      }
+      await waitForFrames(page);
+      dump = await sceneDump(page);
+    }
+    if (reached >= score && over(dump)) {
+      return dump;
+    }
+  }
+  throw new Error(`no run of ${score} points by touch in ${attempts} attempts`);
+}
+
 // A fresh temporary folder, removed by the returned function.
 export function tempFolder() {
   const dir = mkdtempSync(join(tmpdir(), "zundra-web-"));

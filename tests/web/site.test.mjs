@@ -11,9 +11,10 @@ import { fileURLToPath } from "node:url";
 
 import { PHONE, launchBrowser } from "./browser.mjs";
 import {
-  DATA_DIR, buttonWithPicture, centerOf, characterColor, colorButtons, designArea,
-  differentBlocks, gameTime, onScreen, platformsAhead, readJsonLines, sceneDump, tap, tempFolder,
-  visibleLabels, waitForFrames, waitForGame, waitForGameSeconds, waitForGameTime,
+  DATA_DIR, bestShown, buttonWithPicture, centerOf, characterColor, colorButtons, designArea,
+  differentBlocks, gameTime, onScreen, platformsAhead, playRunByTouch, readJsonLines, sameColor,
+  sceneDump, tap, tempFolder, visibleLabels, waitForFrames, waitForGame, waitForGameSeconds,
+  waitForGameTime,
 } from "./page.mjs";
 import { startServer } from "./serve.mjs";
 
@@ -62,10 +63,6 @@ function nativeGame(args) {
   } finally {
     data.remove();
   }
-}
-
-function sameColor(a, b) {
-  return a.length === b.length && a.every((v, i) => v === b[i]);
 }
 
 describe("on a phone (390 x 844, device scale 3, touch)", () => {
@@ -227,14 +224,21 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
     }
   });
 
-  test("progress survives a reload: best score and stars are kept in the browser", async () => {
-    // The built-in player plays one run on simulated time; then the page is loaded again.
+  test("progress survives a reload, and the address's demo options leave it alone", async () => {
+    // The built-in player plays one run on simulated time: a demo, kept out of the player's save.
     const { context, page } = await openGame("?headless&seed=3&autoplay=0.97&runs=1");
     try {
       await page.waitForFunction(() => window.zundraExitStatus !== undefined, null,
                                  { timeout: 60000 });
       assert.equal(await page.evaluate(() => window.zundraExitStatus), 0);
       await page.goto(server.url);
+      await waitForGameTime(page, 2);
+      assert.ok(visibleLabels(await sceneDump(page)).includes("hiscore\n00"),
+                "the demo's best is not the player's");
+      // A run played by touch is the player's own.
+      const best = bestShown(await playRunByTouch(page, 1));
+      assert.ok(best > 0);
+      await page.reload();
       await waitForGameTime(page, 2);
       const folder = tempFolder();
       try {
@@ -244,11 +248,10 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
         writeFileSync(file, Buffer.from(bytes));
         const value = (key) => Number(execFileSync("sqlite3", [file,
           `select value from kv where key = '${key}'`], { encoding: "utf8" }).trim());
-        const best = value("dat2011");
-        assert.ok(best > 0, "a best score was saved");
-        assert.ok(value("dat2001") > 0, "stars were saved");
+        assert.equal(value("dat2011"), best, "the best score was saved");
+        assert.equal(value("dat2002"), 1, "one game was played");
         const labels = visibleLabels(await sceneDump(page));
-        assert.ok(labels.some((l) => l.includes("hiscore") && l.includes(String(best))),
+        assert.ok(labels.some((l) => l.includes("hiscore") && l.includes(String(best).padStart(2, "0"))),
                   `the start screen shows the best score ${best}: ${labels}`);
       } finally {
         folder.remove();
