@@ -75,20 +75,20 @@ engine::Menu* closeMenu(engine::MenuCallback onPress) {
     return menu;
 }
 
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+    const float overlapX = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const float overlapY = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return overlapX > 0.0f && overlapY > 0.0f;
+}
+
 // Whether a visible button in the tree (the overlay's own left out) overlaps the area.
 bool controlUnder(const engine::Node* node, const engine::Node* skip, const engine::Rect& area) {
     if (node == skip || !node->isVisible()) {
         return false;
     }
-    if (dynamic_cast<const engine::MenuItem*>(node) != nullptr) {
-        const engine::Rect box = node->getWorldBoundingBox();
-        const float overlapX =
-            std::min(box.getMaxX(), area.getMaxX()) - std::max(box.getMinX(), area.getMinX());
-        const float overlapY =
-            std::min(box.getMaxY(), area.getMaxY()) - std::max(box.getMinY(), area.getMinY());
-        if (overlapX > 0.0f && overlapY > 0.0f) {
-            return true;
-        }
+    if (dynamic_cast<const engine::MenuItem*>(node) != nullptr &&
+        overlaps(node->getWorldBoundingBox(), area)) {
+        return true;
     }
     const auto& children = node->getChildren();
     return std::any_of(children.begin(), children.end(), [skip, &area](const auto& child) {
@@ -113,6 +113,23 @@ AdCardWords adCardWords(const std::string& placement) {
                 "watch the landing."};
     }
     return {"ZUNDRA", "Hop to the beat!"};
+}
+
+// The boxes of the visible buttons in the tree, and of its text when `withText` (the score among
+// it), the overlay's own left out.
+void collectObstacles(const engine::Node* node, const engine::Node* skip, bool withText,
+                      std::vector<engine::Rect>& boxes) {
+    if (node == skip || !node->isVisible()) {
+        return;
+    }
+    const bool button = dynamic_cast<const engine::MenuItem*>(node) != nullptr;
+    const bool label = withText && dynamic_cast<const engine::Label*>(node) != nullptr;
+    if (button || label) {
+        boxes.push_back(node->getWorldBoundingBox());
+    }
+    for (const auto& child : node->getChildren()) {
+        collectObstacles(child.get(), skip, withText, boxes);
+    }
 }
 
 } // namespace
@@ -363,6 +380,32 @@ bool KitOverlay::isLeaderboardShown() const {
     return modal_ != nullptr && modal_->getName() == kLeaderboardName;
 }
 
+float KitOverlay::toastBottom() const {
+    const engine::Vec2 origin = visibleOrigin();
+    const engine::Size size = visibleSize();
+    const float left = origin.x + (size.width - kToastWidth) / 2;
+    const float top = origin.y + size.height - kToastHeight - kToastMargin;
+    const engine::Node* scene = getParent();
+    for (const bool withText : {true, false}) {
+        std::vector<engine::Rect> obstacles;
+        if (scene != nullptr) {
+            collectObstacles(scene, this, withText, obstacles);
+        }
+        if (banner_ != nullptr && banner_->isVisible()) {
+            obstacles.push_back(banner_->getWorldBoundingBox());
+        }
+        for (float bottom = origin.y + kToastMargin; bottom <= top; bottom += 2.0f) {
+            const engine::Rect place(left, bottom - kToastMargin, kToastWidth,
+                                     kToastHeight + 2 * kToastMargin);
+            if (std::none_of(obstacles.begin(), obstacles.end(),
+                             [&place](const engine::Rect& box) { return overlaps(box, place); })) {
+                return bottom;
+            }
+        }
+    }
+    return top;
+}
+
 void KitOverlay::showToast(const std::string& title, const std::string& line) {
     attach();
     if (toast_ != nullptr) {
@@ -370,16 +413,14 @@ void KitOverlay::showToast(const std::string& title, const std::string& line) {
         toast_->removeFromParent();
         toast_ = nullptr;
     }
-    const engine::Vec2 origin = visibleOrigin();
-    const engine::Size size = visibleSize();
-    const float width = 560.0f;
-    const float height = 120.0f;
-    auto* panel = box({kInk.r, kInk.g, kInk.b, 255}, width, height,
-                      origin + engine::Vec2(size.width / 2, size.height - 30 - height / 2));
+    const float width = kToastWidth;
+    const float height = kToastHeight;
+    auto* panel = engine::LayerColor::create({kInk.r, kInk.g, kInk.b, 255}, width, height);
+    panel->setPosition({visibleOrigin().x + (visibleSize().width - width) / 2, toastBottom()});
     panel->setName("kit.toast");
     panel->setCascadeOpacityEnabled(true); // its text fades out with it
-    panel->addChild(text(title, kTitleFont, 30, {255, 214, 90}, {width / 2, height - 36}));
-    panel->addChild(text(line, kBodyFont, 30, kPaper, {width / 2, 38}));
+    panel->addChild(text(title, kTitleFont, 24, {255, 214, 90}, {width / 2, height - 22}));
+    panel->addChild(text(line, kBodyFont, 28, kPaper, {width / 2, 24}));
     addChild(panel, 2);
     toast_ = panel;
     panel->runAction(engine::Sequence::create(engine::DelayTime::create(kToastSeconds),

@@ -1,7 +1,8 @@
 // KitOverlay: what the offline kit shows above the game: the banner band, one modal card at a time
 // (an ad card with a close button that also closes by itself after 5 s, the rewarded-video stand-in
-// with its countdown, the leaderboard panel) and the achievement toast. With no ad network behind
-// it, the banner and the cards are the game's own words (its name, a tip), never an ad's. It is a
+// with its countdown, the leaderboard panel) and the achievement toast, placed where it covers no
+// button and no text of the scene (the score) when there is room. With no ad network behind it,
+// the banner and the cards are the game's own words (its name, a tip), never an ad's. It is a
 // node that lives in the running scene at a very high z and moves itself into the next scene when
 // its scene leaves, keeping its timers. While a modal card is up it swallows every touch and key,
 // so the game underneath takes no input; its own close button (also Escape) closes the card. The
@@ -31,6 +32,10 @@ public:
     // An ad card closes by itself after this long, so an unattended game goes on.
     static constexpr double kAdSeconds = 5.0;
     static constexpr double kToastSeconds = 2.5;
+    static constexpr float kToastWidth = 560.0f;
+    static constexpr float kToastHeight = 76.0f;
+    // The least room the toast keeps from a button, a text or the banner.
+    static constexpr float kToastMargin = 2.0f;
     static constexpr float kBannerHeight = 96.0f;
 
     static KitOverlay* create();
@@ -76,6 +81,10 @@ private:
     void followRunningScene();
     // Whether a button of the scene around the overlay lies under the banner band.
     bool bannerCoversAControl() const;
+    // Where the toast's bottom goes: the lowest place across the visible area that covers no
+    // button, no text of the scene (its score) and not the banner; else the lowest that covers no
+    // button; else the top.
+    float toastBottom() const;
     // The card, for a caller that adds to it.
     engine::Node* openModal(const std::string& name, const std::string& title,
                             const std::string& body);

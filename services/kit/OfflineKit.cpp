@@ -4,6 +4,7 @@
 #include "data/PlayerIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "services/kit/AchievementTitles.h"
 #include "services/kit/LeaderboardPanel.h"
 
 namespace kit {
@@ -138,7 +139,7 @@ void OfflineKit::doPlayGamesShowLeaderboard(const std::string& leaderboard,
 void OfflineKit::doPlayGamesUnlockAchievement(const std::string& achievement) {
     const bool newly = records_.unlock(config_.identifier("playgames", achievement));
     if (newly) {
-        overlay().showToast("ACHIEVEMENT UNLOCKED", achievement);
+        overlay().showToast("ACHIEVEMENT UNLOCKED", AchievementTitles::titleOf(achievement));
     }
     deliver([this, achievement, newly] {
         if (PlayGamesListener* listener = playGamesListener()) {

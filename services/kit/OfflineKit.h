@@ -12,8 +12,8 @@
 // online board when the server answers, the offline one otherwise; without one, nothing goes to
 // the network. Every event
 // is delivered on the kit's own thread, as a real SDK would, while the frame thread waits for it.
-// Requests: frame thread only. Depends on Kit, KitConfig, KitOverlay, OfflineRecords,
-// OnlineLeaderboard, AnalyticsLog, EventThread and the engine's main-thread queue.
+// Requests: frame thread only. Depends on Kit, KitConfig, KitOverlay, AchievementTitles,
+// OfflineRecords, OnlineLeaderboard, AnalyticsLog, EventThread and the engine's main-thread queue.
 #pragma once
 
 #include "engine/base/RefPtr.h"

@@ -2,6 +2,7 @@
 // start screen, the run, the game-over screen) and out of the way where it would (the Settings
 // screen with and without its reset question, the gallery), read from each screen's screenshot
 // and the scene dump taken with it.
+#include "DumpBoxes.h"
 #include "GameProcess.h"
 #include "support/Json.h"
 #include "support/PngImage.h"
@@ -18,54 +19,6 @@ namespace {
 #ifdef ZUNDRA_EXE
 
 constexpr Rgb kBand{24, 22, 36};
-
-struct Box {
-    double x0 = 0;
-    double y0 = 0;
-    double x1 = 0;
-    double y1 = 0;
-};
-
-Box boxOf(const Json& node) {
-    const Json& b = node["bbox"];
-    return {b[0].number, b[1].number, b[0].number + b[2].number, b[1].number + b[3].number};
-}
-
-bool overlap(const Box& a, const Box& b) {
-    return std::min(a.x1, b.x1) > std::max(a.x0, b.x0) &&
-           std::min(a.y1, b.y1) > std::max(a.y0, b.y0);
-}
-
-bool isButton(const Json& node) {
-    const std::string& kind = node["kind"].str();
-    return kind == "MenuItem" || kind == "MenuItemImage" || kind == "MenuItemLabel" ||
-           kind == "eMenuItemImage";
-}
-
-// The buttons a player can see (every ancestor visible too), the kit's own left out.
-void visibleButtons(const Json& node, std::vector<const Json*>& out) {
-    if (!node["visible"].boolean || node["kind"].str() == "KitOverlay") {
-        return;
-    }
-    if (isButton(node)) {
-        out.push_back(&node);
-    }
-    for (const Json& child : node["children"].items) {
-        visibleButtons(child, out);
-    }
-}
-
-const Json* banner(const Json& node) {
-    if (node["name"].str() == "kit.banner") {
-        return &node;
-    }
-    for (const Json& child : node["children"].items) {
-        if (const Json* found = banner(child)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 struct Screen {
     std::string name;
@@ -92,7 +45,7 @@ TEST_P(BannerScenarioTest, NoButtonLiesUnderTheBanner) {
     const ProcessResult result = runGame({"--seed", "1", "--input", script}, folder);
     ASSERT_EQ(result.status, 0) << result.log;
     const Json tree = Json::parseFile(dump);
-    const Json* band = banner(tree);
+    const Json* band = named(tree, "kit.banner");
     ASSERT_NE(band, nullptr) << "the banner was never asked for";
     EXPECT_EQ((*band)["visible"].boolean, screen.bannerShown);
 
