@@ -50,6 +50,11 @@ engine::KeyValueStore& store() {
     return engine::KeyValueStore::getInstance();
 }
 
+// Whether the store holds the key at all: a missing key reads as whichever default is asked.
+bool isStored(const std::string& key) {
+    return store().getInteger(key, 0) == store().getInteger(key, 1);
+}
+
 } // namespace
 
 DataManager* DataManager::getInstance() {
@@ -96,7 +101,11 @@ bool DataManager::loadField(std::int32_t& value, std::int32_t& check, const std:
     value = store().getInteger(valueKey, defaultValue);
     check = store().getInteger(checkKey, getEncryptedValue(0, salt));
     if (!checkHash(value, check, salt)) {
-        engine::Log::info(kLogTag, "HASHCHECK: FAIL: " + valueKey);
+        // A save that never held the field fails its check too (a first launch's 39 skins); the
+        // line says so, so that it does not read as a damaged save.
+        const bool neverSaved = !isStored(valueKey) && !isStored(checkKey);
+        engine::Log::info(kLogTag,
+                          "HASHCHECK: FAIL: " + valueKey + (neverSaved ? " (not saved yet)" : ""));
         engine::Log::info(kLogTag, "=========================");
         value = defaultValue;
         return false;

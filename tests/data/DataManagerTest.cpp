@@ -84,7 +84,7 @@ TEST_F(DataManagerTest, FirstLaunchLogsEachSkinOnceSavesEverythingAndNextLaunchI
 
     std::vector<std::string> expected;
     for (int i = 0; i < DataManager::kSkinCount; ++i) {
-        expected.push_back("HASHCHECK: FAIL: " + DataManager::skinValueKey(i));
+        expected.push_back("HASHCHECK: FAIL: " + DataManager::skinValueKey(i) + " (not saved yet)");
         expected.push_back(kSeparator);
     }
     EXPECT_EQ(log.lines(), expected);
@@ -157,6 +157,7 @@ TEST_P(DeletedKey, FollowsTheMissingKeyRule) {
     data->loadData();
     EXPECT_EQ(data->bestScore, c.loadedBest);
     EXPECT_EQ(log.countContaining("HASHCHECK: FAIL: dat2011"), c.logged ? 1 : 0);
+    EXPECT_EQ(log.countContaining("(not saved yet)"), 0) << "its check is still there";
     EXPECT_EQ(log.lines().size(), c.logged ? 2u : 0u);
     // A failure saves the set, which stores the default with a matching check.
     EXPECT_EQ(store->setCount() > sets, c.logged);

@@ -111,6 +111,14 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
     console.error("usage: node tests/web/serve.mjs SITE_DIR [PORT]");
     process.exit(2);
   }
-  const server = await startServer(siteDir, { port: Number(port || 0) });
-  console.log(`Zundra is served at ${server.url} (Ctrl+C stops)`);
+  try {
+    const server = await startServer(siteDir, { port: Number(port || 0) });
+    console.log(`Zundra is served at ${server.url} (Ctrl+C stops)`);
+  } catch (error) {
+    // One line, not a stack: the port is taken or not ours to take.
+    const why = error.code === "EADDRINUSE" ? "is in use by another program"
+              : error.code === "EACCES" ? "needs rights this user has not" : error.message;
+    console.error(`serve.mjs: port ${port} ${why}; give another`);
+    process.exit(1);
+  }
 }
