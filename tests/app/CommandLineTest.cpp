@@ -217,6 +217,8 @@ TEST(CommandLine, DemoPlayIsThePlayerOrAScriptOrSimulatedOrSeededTime) {
         {{"--jitter", "0"}, false, false},
         {{"--headless", "--data-dir", "/tmp/d"}, true, false},
         {{"--data-dir", "/tmp/d"}, false, false},
+        {{"--export-replay", "best.zrp", "--headless"}, false, false},
+        {{"--daily"}, false, false},
         {{"--seconds", "30", "--videos", "none", "--window", "450x800", "--log", "--fullscreen",
           "--stats", "s.json", "--screenshot", "s.png"},
          false,
