@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "support/ParamName.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -119,6 +121,18 @@ struct BadCase {
     const char* error;
 };
 
+std::string describe(const BadCase& c) {
+    std::string args;
+    for (std::string_view arg : c.args) {
+        args += (args.empty() ? "" : " ") + std::string(arg);
+    }
+    return args;
+}
+
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << paramName(describe(c));
+}
+
 class CommandLineBad : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(CommandLineBad, GivesOneLineAndNoResult) {
@@ -173,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--window", "450x800x2"},
                 "--window needs WIDTHxHEIGHT in pixels, e.g. 450x800, not '450x800x2'"},
         BadCase{{"--screenshot="}, "an empty file name was given"},
-        BadCase{{"--headless=yes"}, "--headless takes no value"}));
+        BadCase{{"--headless=yes"}, "--headless takes no value"}),
+    [](const auto& c) { return paramName(describe(c.param)); });
 
 // The built-in player at skill 1 never loses: --runs alone would never end.
 TEST(CommandLine, APerfectPlayersRunsEndAfterAnHourAndSaySo) {

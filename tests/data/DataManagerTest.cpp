@@ -143,6 +143,10 @@ struct DeletionCase {
     std::int32_t loadedBest;
 };
 
+void PrintTo(const DeletionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DeletedKey : public DataManagerTest, public ::testing::WithParamInterface<DeletionCase> {};
 
 TEST_P(DeletedKey, FollowsTheMissingKeyRule) {

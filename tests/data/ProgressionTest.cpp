@@ -1,5 +1,6 @@
 #include "data/DataManager.h"
 #include "engine/store/memory/KeyValueStore.h"
+#include "support/ParamName.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -48,6 +49,18 @@ struct UnlockCase {
     std::int32_t balanceAfter;
 };
 
+// "skin_3_with_25_stars"; indices out of range read as numbers, negative ones with "minus".
+std::string describe(const UnlockCase& c) {
+    const std::string index = c.index < 0
+                                  ? "minus " + std::to_string(-static_cast<std::int64_t>(c.index))
+                                  : std::to_string(c.index);
+    return paramName("skin " + index + " with " + std::to_string(c.balance) + " stars");
+}
+
+void PrintTo(const UnlockCase& c, std::ostream* out) {
+    *out << describe(c);
+}
+
 class Unlock : public Progression, public ::testing::WithParamInterface<UnlockCase> {};
 
 TEST_P(Unlock, ChargesThePriceOrChangesNothing) {
@@ -71,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{38, 299, false, 299}, UnlockCase{-1, 1000, false, 1000},
                       UnlockCase{39, 1000, false, 1000},
                       UnlockCase{std::numeric_limits<int>::min(), 1000, false, 1000},
-                      UnlockCase{std::numeric_limits<int>::max(), 1000, false, 1000}));
+                      UnlockCase{std::numeric_limits<int>::max(), 1000, false, 1000}),
+    [](const auto& c) { return describe(c.param); });
 
 TEST_F(Progression, OutOfRangeIndicesHaveNoPrice) {
     for (const int index :
@@ -112,6 +126,10 @@ struct AffordCase {
     std::int32_t balance;
     bool affordable;
 };
+
+void PrintTo(const AffordCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Affordable : public Progression, public ::testing::WithParamInterface<AffordCase> {};
 

@@ -18,6 +18,10 @@ struct FrameRate {
     double jitter; // each frame's dt varies by up to this much
 };
 
+void PrintTo(const FrameRate& rate, std::ostream* out) {
+    *out << rate.name;
+}
+
 struct LiveRun {
     AutoPlayer::RunResult result;
     Replay replay;

@@ -13,6 +13,10 @@
 
 enum class StoreKind { Sqlite, Postgres };
 
+inline void PrintTo(StoreKind kind, std::ostream* out) {
+    *out << (kind == StoreKind::Sqlite ? "sqlite" : "postgres");
+}
+
 inline std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info) {
     return info.param == StoreKind::Sqlite ? "sqlite" : "postgres";
 }

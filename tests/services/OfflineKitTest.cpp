@@ -211,6 +211,14 @@ struct VideoCase {
     Events events;
 };
 
+std::string describe(const VideoCase& c) {
+    return std::string(c.network) + (c.watched ? "_watched" : "_closed");
+}
+
+void PrintTo(const VideoCase& c, std::ostream* out) {
+    *out << describe(c);
+}
+
 class OfflineVideoTest : public OfflineKitTest, public ::testing::WithParamInterface<VideoCase> {
 protected:
     void show(const std::string& network) {
@@ -262,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         VideoCase{"chartboost",
                   false,
                   {"chartboost should-display ZND-RewardVid", "chartboost display ZND-RewardVid",
-                   "chartboost close ZND-RewardVid"}}));
+                   "chartboost close ZND-RewardVid"}}),
+    [](const auto& c) { return describe(c.param); });
 
 TEST_F(OfflineKitTest, ChartboostRefusedByItsListenerShowsNothing) {
     makeKit();

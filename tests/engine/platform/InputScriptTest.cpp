@@ -1,5 +1,7 @@
 #include "engine/platform/InputScript.h"
 
+#include "support/ParamName.h"
+
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -63,6 +65,10 @@ struct BadLine {
     std::string message; // the whole error
 };
 
+void PrintTo(const BadLine& line, std::ostream* out) {
+    *out << paramName(line.message);
+}
+
 class InputScriptBadLines : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(InputScriptBadLines, StopWithTheLineNumberAndReason) {
@@ -106,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1 screenshot", "line 1: screenshot needs one file name"},
         BadLine{"1 dump a b", "line 1: dump needs one file name"},
         BadLine{"1 tap 1 2\n\n3 quit\n2 quit", "line 4: time '2' is earlier than the line before"},
-        BadLine{"1 tap 1 2 # ok\n1x tap 1 2", "line 2: bad time '1x' (seconds expected)"}));
+        BadLine{"1 tap 1 2 # ok\n1x tap 1 2", "line 2: bad time '1x' (seconds expected)"}),
+    [](const auto& line) { return paramName(line.param.message); });
 
 TEST(InputScript, LoadNamesTheFile) {
     std::string error;

@@ -1,5 +1,6 @@
 #include "engine/platform/UrlOpener.h"
 
+#include "support/ParamName.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -18,6 +19,14 @@ struct UrlCase {
     const char* url;
     bool allowed;
 };
+
+std::string describe(const UrlCase& c) {
+    return std::string(c.allowed ? "allowed_" : "refused_") + paramName(c.url);
+}
+
+void PrintTo(const UrlCase& c, std::ostream* out) {
+    *out << describe(c);
+}
 
 class UrlOpenerAllowed : public ::testing::TestWithParam<UrlCase> {};
 
@@ -41,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"https://example.com/\npath", false}, UrlCase{"https://example.com/\x7f", false},
         UrlCase{"https://example.com/\xC3\xA9", false}, UrlCase{"https://example.com:/", false},
         UrlCase{"https://example.com:99999999/", false}, UrlCase{"https://-oProxy=x/", false},
-        UrlCase{" https://example.com", false}, UrlCase{"", false}));
+        UrlCase{" https://example.com", false}, UrlCase{"", false}),
+    [](const auto& c) { return describe(c.param); });
 
 // Puts a recorder in place of xdg-open: it writes its argument count and arguments to a file.
 class UrlOpenerSpawn : public ::testing::Test {

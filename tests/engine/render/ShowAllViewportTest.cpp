@@ -1,5 +1,7 @@
 #include "engine/render/ShowAllViewport.h"
 
+#include "support/ParamName.h"
+
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -10,6 +12,15 @@ struct ViewportCase {
     float scale;
     Vec2 offset;
 };
+
+std::string describe(const ViewportCase& c) {
+    return paramName(std::to_string(static_cast<int>(c.output.width)) + "x" +
+                     std::to_string(static_cast<int>(c.output.height)));
+}
+
+void PrintTo(const ViewportCase& c, std::ostream* out) {
+    *out << describe(c);
+}
 
 class ShowAllViewportCases : public ::testing::TestWithParam<ViewportCase> {};
 
@@ -38,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewportCase{{320.0f, 1000.0f}, 0.5f, {0.0f, 216.0f}},
                       ViewportCase{{1136.0f, 640.0f},
                                    640.0f / 1136.0f,
-                                   {(1136.0f - 640.0f * 640.0f / 1136.0f) / 2.0f, 0.0f}}));
+                                   {(1136.0f - 640.0f * 640.0f / 1136.0f) / 2.0f, 0.0f}}),
+    [](const auto& c) { return describe(c.param); });
 
 TEST(ShowAllViewport, RectanglesBecomeWholePixelsInsideTheOutput) {
     const ShowAllViewport v({640.0f, 1136.0f}, {900.0f, 1136.0f});

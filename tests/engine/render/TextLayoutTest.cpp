@@ -1,5 +1,7 @@
 #include "engine/render/TextLayout.h"
 
+#include "support/ParamName.h"
+
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -28,6 +30,14 @@ struct LayoutCase {
     std::vector<std::string> lines;
 };
 
+std::string describe(const LayoutCase& c) {
+    return paramName(std::string(c.text) + " in " + std::to_string(c.box));
+}
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << describe(c);
+}
+
 class TextLayoutCases : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(TextLayoutCases, SplitsAsExpected) {
@@ -46,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"ab abcdefghij", 50, {"ab", "abcde", "fghij"}},
                       LayoutCase{"\xC3\xA9\xC3\xA9\xC3\xA9", 20, {"\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
                       LayoutCase{"x", 5, {"x"}}, // a box narrower than one character
-                      LayoutCase{"wrap here\nand here", 40, {"wrap", "here", "and", "here"}}));
+                      LayoutCase{"wrap here\nand here", 40, {"wrap", "here", "and", "here"}}),
+    [](const auto& c) { return describe(c.param); });
 
 TEST(TextLayout, ReportsLineWidths) {
     const auto lines = TextLayout::layout("abc\n\nhello world", 0, measure);

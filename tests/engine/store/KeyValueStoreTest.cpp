@@ -24,6 +24,10 @@ struct Backend {
     StoreFactory make;
 };
 
+void PrintTo(const Backend& backend, std::ostream* out) {
+    *out << backend.name;
+}
+
 class EveryStore : public ::testing::TestWithParam<Backend> {
 protected:
     TempDir dir;
@@ -220,6 +224,10 @@ struct DamagedCase {
     const char* name;
     std::function<void(const std::filesystem::path&)> damage;
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
