@@ -91,8 +91,8 @@ struct Latencies {
     long failed = 0;
     std::map<int, long> failures; // by status, 0: no answer
 
-    void add(double value, const httplib::Result& answer) {
-        const int status = answer ? answer->status : 0;
+    void add(double value, const HttpAnswer& answer) {
+        const int status = answer.status;
         std::lock_guard lock(mutex);
         ms.push_back(value);
         if (status != 200) {
@@ -141,7 +141,7 @@ void submit(const Options& options, const std::vector<std::unique_ptr<ServerProc
     std::vector<std::thread> clients;
     for (int t = 0; t < options.clients; ++t) {
         clients.emplace_back([&, t] {
-            std::vector<std::unique_ptr<httplib::Client>> connections;
+            std::vector<std::unique_ptr<HttpTestClient>> connections;
             for (const auto& server : servers) {
                 connections.push_back(server->client());
             }
@@ -151,8 +151,8 @@ void submit(const Options& options, const std::vector<std::unique_ptr<ServerProc
                     "{\"player\":\"" + playerId(0x7000000000 + n) + "\"," + body.substr(1);
                 const auto sent = Clock::now();
                 const auto answer =
-                    connections[static_cast<std::size_t>(n + t) % servers.size()]->Post(
-                        "/v1/runs", withPlayer, "application/json");
+                    connections[static_cast<std::size_t>(n + t) % servers.size()]->post("/v1/runs",
+                                                                                        withPlayer);
                 latencies.add(msSince(sent), answer);
             }
         });
@@ -189,21 +189,20 @@ void query(const Options& options, const std::vector<std::unique_ptr<ServerProce
     std::vector<std::thread> clients;
     for (int t = 0; t < std::min(options.clients, 8); ++t) {
         clients.emplace_back([&] {
-            std::vector<std::unique_ptr<httplib::Client>> connections;
+            std::vector<std::unique_ptr<HttpTestClient>> connections;
             for (const auto& server : servers) {
                 connections.push_back(server->client());
             }
             for (long n = next++; n < options.queries; n = next++) {
-                httplib::Client& client =
-                    *connections[static_cast<std::size_t>(n) % servers.size()];
+                HttpTestClient& client = *connections[static_cast<std::size_t>(n) % servers.size()];
                 auto sent = Clock::now();
-                const auto best = client.Get("/v1/top?n=10");
+                const HttpAnswer best = client.get("/v1/top?n=10");
                 top.add(msSince(sent), best);
                 // Players spread evenly over the whole board.
                 const long player = 1 + (n * 7919) % std::max(1L, options.players);
                 const std::string body = "{\"player\":\"" + playerId(player) + "\",\"radius\":5}";
                 sent = Clock::now();
-                const auto own = client.Post("/v1/me", body, "application/json");
+                const HttpAnswer own = client.post("/v1/me", body);
                 me.add(msSince(sent), own);
             }
         });

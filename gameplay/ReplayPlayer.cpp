@@ -115,6 +115,8 @@ ReplayResult ReplayPlayer::play(const Replay& replay, double limitSeconds) {
     game->startGame();
 
     ReplayResult result;
+    std::vector<double> landings;
+    landings.reserve(replay.presses.size());
     for (const ReplayPress& press : replay.presses) {
         advanceTo(replay.timeOf(press.tick));
         if (game->isGameOver()) {
@@ -122,6 +124,7 @@ ReplayResult ReplayPlayer::play(const Replay& replay, double limitSeconds) {
                              "the replay has presses after its run ended");
             break;
         }
+        landings.push_back(game->getHopLandingTime());
         game->swapColor(press.color);
     }
     const double endLimit = replay.timeOf(replay.lengthTicks) + kEndSlack;
@@ -142,6 +145,7 @@ ReplayResult ReplayPlayer::play(const Replay& replay, double limitSeconds) {
         result.end = game->getRunEnd();
         result.recorded = game->getRunRecorder().replay();
         result.seconds = result.recorded.lengthSeconds();
+        result.pressLandings = std::move(landings);
     }
     engine::Director::getInstance()->reset();
     engine::ReleasePool::getInstance().drain();

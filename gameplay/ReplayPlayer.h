@@ -17,6 +17,7 @@
 #include "gameplay/Replay.h"
 
 #include <string>
+#include <vector>
 
 struct ReplayResult {
     bool accepted = false;
@@ -29,6 +30,8 @@ struct ReplayResult {
     RunEnd end = RunEnd::None;
     double seconds = 0.0; // game time from the start to the end
     Replay recorded;      // the re-played run as its own game recorded it
+    // For each press of the replay, the game time at which the hop in flight when it came lands.
+    std::vector<double> pressLandings;
 };
 
 class ReplayPlayer {

@@ -2,13 +2,15 @@
 
 #include "server/ApiError.h"
 #include "server/PlayerId.h"
+#include "server/PressTiming.h"
 #include "server/RequestJson.h"
+#include "server/RunDigest.h"
 #include "server/RunSubmission.h"
+#include "server/http/QueryString.h"
 #include "services/protocol/LeaderboardProtocol.h"
 
 #include <chrono>
 #include <cmath>
-#include <httplib.h>
 #include <variant>
 
 namespace {
@@ -27,19 +29,20 @@ std::int64_t epochMicroseconds() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void send(httplib::Response& response, int status, const json& body) {
+std::chrono::milliseconds millisecondsOf(double seconds) {
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000.0)));
+}
+
+HttpResponse answer(int status, const json& body) {
+    HttpResponse response;
     response.status = status;
-    response.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace),
-                         "application/json");
+    response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+    return response;
 }
 
-void refuse(httplib::Response& response, const ApiError& error) {
-    send(response, error.status, error.body());
-}
-
-void refuseTooMany(httplib::Response& response, double retryAfter, const std::string& what) {
-    response.set_header("Retry-After", std::to_string(static_cast<int>(std::ceil(retryAfter))));
-    refuse(response, {429, code::kRateLimited, "too many " + what + "; try again later"});
+// A wait in seconds as Retry-After says it: whole seconds, rounded up, at least one.
+int retrySeconds(double seconds) {
+    return std::max(1, static_cast<int>(std::ceil(seconds)));
 }
 
 json entryJson(const BoardEntry& entry) {
@@ -67,204 +70,392 @@ std::optional<std::string> playerHashIn(const json& body) {
     return id ? PlayerId::hashOf(*id) : std::nullopt;
 }
 
+// The refusals the HTTP layer makes before a request reaches a route.
+ApiError transportRefusal(int status) {
+    switch (status) {
+    case 413:
+        return {413, code::kTooLarge, "the request is larger than any run needs"};
+    case 415:
+        return {415, code::kUnsupportedMediaType, "request bodies must be application/json"};
+    case 431:
+        return {431, code::kHeadersTooLarge, "the request's headers are too large"};
+    case 503:
+        return {503, code::kUnavailable, "the server is stopping or overloaded; try again soon"};
+    default:
+        return {status, code::kBadRequest, "the request could not be understood"};
+    }
+}
+
+const char* eventName(HttpEvent what) {
+    switch (what) {
+    case HttpEvent::TooManyConnections:
+        return "too-many-connections";
+    case HttpEvent::TooManyFromAddress:
+        return "too-many-from-address";
+    case HttpEvent::HeaderDeadline:
+        return "header-deadline";
+    case HttpEvent::BodyDeadline:
+        return "body-deadline";
+    case HttpEvent::BadRequest:
+        return code::kBadRequest;
+    case HttpEvent::HeadersTooLarge:
+        return code::kHeadersTooLarge;
+    case HttpEvent::BodyTooLarge:
+        return code::kTooLarge;
+    case HttpEvent::UnsupportedMediaType:
+        return code::kUnsupportedMediaType;
+    case HttpEvent::OutOfDescriptors:
+        return "out-of-descriptors";
+    }
+    return "other";
+}
+
+HttpLimits limitsOf(const ServerOptions& options) {
+    HttpLimits limits;
+    limits.maxConnections = options.maxConnections;
+    limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
+    limits.headerTime = millisecondsOf(options.headerSeconds);
+    limits.bodyTime = millisecondsOf(options.bodySeconds);
+    limits.idleTime = millisecondsOf(options.idleSeconds);
+    limits.maxBodyBytes = options.maxBodyBytes;
+    limits.trustedProxies = options.trustedProxyRanges();
+    return limits;
+}
+
 } // namespace
 
 LeaderboardServer::LeaderboardServer(const ServerOptions& options,
-                                     std::unique_ptr<ScoreStore> store)
-    : options_(options), store_(std::move(store)), judge_(options.assets, options.maxRunSeconds),
+                                     std::unique_ptr<ScoreStore> store, EventLog::Writer log)
+    : options_(options), store_(std::move(store)), log_(EventLog::kInterval, {}, std::move(log)),
       playerSubmits_(options.playerSubmitsPerMinute, options.playerSubmitBurst),
       addressSubmits_(options.addressSubmitsPerMinute, options.addressSubmitBurst),
       addressQueries_(options.addressQueriesPerMinute, options.addressQueryBurst),
-      http_(std::make_unique<httplib::Server>()) {
-    http_->set_payload_max_length(options.maxBodyBytes);
-    http_->set_read_timeout(5, 0);
-    http_->set_write_timeout(5, 0);
-    http_->Post(protocol::kRunsPath,
-                [this](const httplib::Request& request, httplib::Response& response) {
-                    submitRun(request, response);
-                });
-    http_->Get(protocol::kTopPath, [this](const httplib::Request& request,
-                                          httplib::Response& response) { top(request, response); });
-    http_->Post(protocol::kMePath, [this](const httplib::Request& request,
-                                          httplib::Response& response) { me(request, response); });
-    http_->Get(protocol::kHealthPath, [](const httplib::Request&, httplib::Response& response) {
-        send(response, 200, {{field::kOk, true}, {field::kVersion, ReplayPlayer::gameVersion()}});
-    });
-    if (!options_.allowOrigin.empty()) {
-        allowBrowserPages();
-    }
-    // Whatever httplib refuses by itself (too large, no such path) still answers in JSON.
-    http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) {
-            return;
-        }
-        if (response.status == 413) {
-            refuse(response, {413, code::kTooLarge, "the request is larger than any run needs"});
-        } else if (response.status == 404) {
-            refuse(response, {404, code::kNotFound, "no such address on this server"});
-        } else {
-            refuse(response,
-                   {response.status, code::kBadRequest, "the request could not be understood"});
-        }
-    });
-    http_->set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            refuse(response, {500, code::kInternal, "the server failed on this request"});
+      http_(limitsOf(options),
+            {[this](HttpRequest request, HttpReply reply) {
+                 handle(std::move(request), std::move(reply));
+             },
+             [](int status) { return answer(status, transportRefusal(status).body()); },
+             [this](HttpEvent what, const std::string& peer) { httpEvent(what, peer); }}),
+      storeWorkers_(store_->concurrency(), kMaxStoreWaiting),
+      judge_(options.assets, options.maxRunSeconds, options.judgeThreads) {
+    router_.add("POST", protocol::kRunsPath, "runs",
+                [this](const HttpRequest& request, HttpReply reply) { submitRun(request, reply); });
+    router_.add("GET", protocol::kTopPath, "top",
+                [this](const HttpRequest& request, HttpReply reply) { top(request, reply); });
+    router_.add("POST", protocol::kMePath, "me",
+                [this](const HttpRequest& request, HttpReply reply) { me(request, reply); });
+    router_.add(
+        "GET", protocol::kHealthPath, "health", [](const HttpRequest&, const HttpReply& reply) {
+            reply(
+                answer(200, {{field::kOk, true}, {field::kVersion, ReplayPlayer::gameVersion()}}));
         });
+    router_.add("GET", "/metrics", "metrics",
+                [this](const HttpRequest& request, HttpReply reply) { metrics(request, reply); });
 }
 
 LeaderboardServer::~LeaderboardServer() = default;
 
-// The browser game served from another origin: its requests are answered with that origin
-// allowed, and the browser's preflight of a JSON POST is answered at once.
-void LeaderboardServer::allowBrowserPages() {
-    const std::string origin = options_.allowOrigin;
-    http_->Options(R"(/v1/.*)", [](const httplib::Request&, httplib::Response& response) {
-        response.status = 204;
-        response.set_header("Access-Control-Allow-Methods", "GET, POST");
-        response.set_header("Access-Control-Allow-Headers", "Content-Type");
-        response.set_header("Access-Control-Max-Age", "600");
-    });
-    http_->set_post_routing_handler(
-        [origin](const httplib::Request& request, httplib::Response& response) {
-            if (request.get_header_value("Origin") == origin) {
-                response.set_header("Access-Control-Allow-Origin", origin);
-            }
-            response.set_header("Vary", "Origin");
-        });
-}
-
-int LeaderboardServer::bind() {
-    if (options_.port == 0) {
-        return http_->bind_to_any_port(options_.host.c_str());
-    }
-    return http_->bind_to_port(options_.host.c_str(), options_.port) ? options_.port : -1;
+std::string LeaderboardServer::listen() {
+    return http_.listen(options_.host, options_.port);
 }
 
 void LeaderboardServer::serve() {
-    http_->listen_after_bind();
+    http_.run(options_.ioThreads);
 }
 
 void LeaderboardServer::stop() {
-    http_->stop();
+    http_.stop();
 }
 
-bool LeaderboardServer::allowQuery(const httplib::Request& request, httplib::Response& response) {
+void LeaderboardServer::handle(HttpRequest request, HttpReply reply) {
+    const std::string origin(request.header("origin"));
+    const bool browserAllowed = !options_.allowOrigin.empty();
+    Router::Found found = router_.find(request.method, request.path);
+    const bool preflight = browserAllowed && request.method == "OPTIONS" &&
+                           request.path.rfind("/v1/", 0) == 0 && found.pathKnown;
+    const std::string endpoint = found.route ? found.route->name
+                                 : preflight ? "preflight"
+                                             : "unknown";
+    HttpReply counted(
+        [this, reply, endpoint, origin, browserAllowed](HttpResponse response) {
+            metrics_.countRequest(endpoint, response.status);
+            // The browser game served from another origin: its requests are answered with
+            // that origin allowed.
+            if (browserAllowed) {
+                if (origin == options_.allowOrigin) {
+                    response.headers.emplace_back("Access-Control-Allow-Origin", origin);
+                }
+                response.headers.emplace_back("Vary", "Origin");
+            }
+            reply(std::move(response));
+        },
+        answer(503, transportRefusal(503).body()));
+    if (preflight) {
+        HttpResponse allowed;
+        allowed.status = 204;
+        allowed.contentType.clear();
+        allowed.headers = {{"Access-Control-Allow-Methods", "GET, POST"},
+                           {"Access-Control-Allow-Headers", "Content-Type"},
+                           {"Access-Control-Max-Age", "600"}};
+        counted(std::move(allowed));
+        return;
+    }
+    if (found.route) {
+        found.route->handler(request, counted);
+        return;
+    }
+    if (found.pathKnown) {
+        HttpResponse wrongMethod = refusal(
+            {405, code::kMethodNotAllowed, "this address takes " + found.allowed}, request.client);
+        wrongMethod.headers.emplace_back("Allow", found.allowed);
+        counted(std::move(wrongMethod));
+        return;
+    }
+    refuse(counted, {404, code::kNotFound, "no such address on this server"}, request.client);
+}
+
+HttpResponse LeaderboardServer::refusal(const ApiError& error, const std::string& client,
+                                        int retryAfter) {
+    metrics_.countRefusal(error.code);
+    EventLog::Fields fields;
+    if (!client.empty()) {
+        fields.emplace_back("address", client);
+    }
+    fields.emplace_back("status", std::to_string(error.status));
+    fields.emplace_back("detail", error.message);
+    log_.note("refused", error.code, fields);
+    HttpResponse response = answer(error.status, error.body());
+    if (retryAfter > 0) {
+        response.headers.emplace_back("Retry-After", std::to_string(retryAfter));
+    }
+    return response;
+}
+
+void LeaderboardServer::refuse(const HttpReply& reply, const ApiError& error,
+                               const std::string& client, int retryAfter) {
+    reply(refusal(error, client, retryAfter));
+}
+
+void LeaderboardServer::httpEvent(HttpEvent what, const std::string& peer) {
+    EventLog::Fields fields;
+    if (!peer.empty()) {
+        fields.emplace_back("address", peer);
+    }
+    switch (what) {
+    case HttpEvent::BadRequest:
+    case HttpEvent::BodyTooLarge:
+    case HttpEvent::HeadersTooLarge:
+    case HttpEvent::UnsupportedMediaType: {
+        const ApiError refused = transportRefusal(what == HttpEvent::BadRequest        ? 400
+                                                  : what == HttpEvent::BodyTooLarge    ? 413
+                                                  : what == HttpEvent::HeadersTooLarge ? 431
+                                                                                       : 415);
+        metrics_.countRefusal(refused.code);
+        fields.emplace_back("status", std::to_string(refused.status));
+        log_.note("refused", refused.code, fields);
+        return;
+    }
+    case HttpEvent::TooManyConnections:
+    case HttpEvent::OutOfDescriptors:
+        metrics_.countConnectionEvent(eventName(what));
+        fields.emplace_back("open", std::to_string(http_.openConnections()));
+        log_.note("overload", eventName(what), fields);
+        return;
+    case HttpEvent::TooManyFromAddress:
+    case HttpEvent::HeaderDeadline:
+    case HttpEvent::BodyDeadline:
+        metrics_.countConnectionEvent(eventName(what));
+        log_.note("connection-closed", eventName(what), fields);
+        return;
+    }
+}
+
+bool LeaderboardServer::allowQuery(const HttpRequest& request, const HttpReply& reply) {
     double retryAfter = 0.0;
-    if (!addressQueries_.allow(request.remote_addr, steadySeconds(), &retryAfter)) {
-        refuseTooMany(response, retryAfter, "requests from this address");
+    if (!addressQueries_.allow(request.client, steadySeconds(), &retryAfter)) {
+        refuse(reply,
+               {429, code::kRateLimited, "too many requests from this address; try again later"},
+               request.client, retrySeconds(retryAfter));
         return false;
     }
     return true;
 }
 
-void LeaderboardServer::submitRun(const httplib::Request& request, httplib::Response& response) {
+void LeaderboardServer::withStore(const HttpReply& reply,
+                                  std::function<HttpResponse(ScoreStore&)> call) {
+    const bool queued = storeWorkers_.tryPost([this, reply, call = std::move(call)] {
+        try {
+            HttpResponse response = call(*store_);
+            if (storeFailing_.exchange(false)) {
+                log_.note("store-recovered", "store");
+            }
+            reply(std::move(response));
+        } catch (const StoreError& failure) {
+            metrics_.countStoreError();
+            storeFailing_ = true;
+            log_.note("store-unavailable", "store", {{"error", failure.what()}});
+            reply(answer(503, ApiError{503, code::kStoreUnavailable,
+                                       "the leaderboard cannot be reached just now"}
+                                  .body()));
+        }
+    });
+    if (!queued) {
+        log_.note("overload", "store-queue-full",
+                  {{"waiting", std::to_string(storeWorkers_.waiting())}});
+        refuse(reply, {503, code::kBusy, "the leaderboard is busy; try again soon"}, {}, 1);
+    }
+}
+
+void LeaderboardServer::submitRun(const HttpRequest& request, HttpReply reply) {
     double retryAfter = 0.0;
-    if (!addressSubmits_.allow(request.remote_addr, steadySeconds(), &retryAfter)) {
-        refuseTooMany(response, retryAfter, "runs from this address");
+    if (!addressSubmits_.allow(request.client, steadySeconds(), &retryAfter)) {
+        refuse(reply, {429, code::kRateLimited, "too many runs from this address; try again later"},
+               request.client, retrySeconds(retryAfter));
         return;
     }
     std::variant<RunSubmission, ApiError> parsed = RunSubmission::parse(request.body);
-    if (const ApiError* refusal = std::get_if<ApiError>(&parsed)) {
-        refuse(response, *refusal);
+    if (const ApiError* problem = std::get_if<ApiError>(&parsed)) {
+        refuse(reply, *problem, request.client);
         return;
     }
-    const RunSubmission& run = std::get<RunSubmission>(parsed);
+    RunSubmission run = std::move(std::get<RunSubmission>(parsed));
     if (!playerSubmits_.allow(run.playerHash, steadySeconds(), &retryAfter)) {
-        refuseTooMany(response, retryAfter, "runs from this player");
+        refuse(reply, {429, code::kRateLimited, "too many runs from this player; try again later"},
+               request.client, retrySeconds(retryAfter));
         return;
     }
-    std::optional<std::future<ReplayResult>> pending = judge_.judge(run.replay);
-    if (!pending) {
-        refuse(response,
-               {503, code::kBusy, "too many runs are waiting to be played; try again soon"});
+    Replay::Decoded decoded = Replay::decode(run.replay);
+    if (!decoded.replay) {
+        refuse(reply, {422, code::kBadReplay, decoded.error}, request.client);
         return;
     }
-    const ReplayResult verdict = pending->get();
-    if (!verdict.accepted) {
-        refuse(response, {422, verdict.refusalCode, verdict.refusal});
-        return;
+    const Replay replay = *decoded.replay;
+    const bool queued = judge_.judge(std::move(*decoded.replay),
+                                     [this, run = std::move(run), replay, client = request.client,
+                                      reply](const ReplayResult& verdict, double seconds) {
+                                         metrics_.observeJudging(seconds);
+                                         judged(run, replay, verdict, client, reply);
+                                     });
+    if (!queued) {
+        log_.note("overload", "judge-queue-full", {{"waiting", std::to_string(judge_.waiting())}});
+        refuse(reply, {503, code::kBusy, "too many runs are waiting to be played; try again soon"},
+               request.client, judge_.secondsToDrain());
     }
-    SubmitOutcome outcome;
-    try {
-        outcome = store_->submit({run.playerHash, run.name, verdict.score, verdict.level,
-                                  epochMicroseconds(), run.replay});
-    } catch (const StoreError&) {
-        refuse(response,
-               {503, code::kStoreUnavailable, "the leaderboard cannot be written just now"});
-        return;
-    }
-    send(response, 200,
-         {{field::kScore, verdict.score},
-          {field::kLevel, verdict.level},
-          {field::kEnd, protocol::endName(verdict.end)},
-          {field::kSeconds, verdict.seconds},
-          {field::kNewBest, outcome.newBest},
-          {field::kBest, entryJson(outcome.best)}});
 }
 
-void LeaderboardServer::top(const httplib::Request& request, httplib::Response& response) {
-    if (!allowQuery(request, response)) {
+// On the judge's thread.
+void LeaderboardServer::judged(const RunSubmission& run, const Replay& replay,
+                               const ReplayResult& verdict, const std::string& client,
+                               const HttpReply& reply) {
+    if (!verdict.accepted) {
+        refuse(reply, {422, verdict.refusalCode, verdict.refusal}, client);
+        return;
+    }
+    switch (PressTiming::of(replay, verdict.pressLandings)) {
+    case PressTiming::Verdict::Human:
+        break;
+    case PressTiming::Verdict::SameLead:
+        refuse(reply,
+               {422, code::kMachineTiming,
+                "nearly every press comes the same time before its landing, as a program's "
+                "do; the run is not put on the public board"},
+               client);
+        return;
+    case PressTiming::Verdict::Stacked:
+        refuse(reply,
+               {422, code::kMachineTiming,
+                "many presses come at the same microsecond as the one before, as no finger "
+                "does; the run is not put on the public board"},
+               client);
+        return;
+    }
+    VerifiedRun kept{run.playerHash,      run.name,   verdict.score,        verdict.level,
+                     epochMicroseconds(), run.replay, RunDigest::of(replay)};
+    const json result = {{field::kScore, verdict.score},
+                         {field::kLevel, verdict.level},
+                         {field::kEnd, protocol::endName(verdict.end)},
+                         {field::kSeconds, verdict.seconds}};
+    withStore(reply, [this, kept = std::move(kept), result, client](ScoreStore& store) {
+        const SubmitOutcome outcome = store.submit(kept);
+        if (outcome.duplicate) {
+            return refusal({409, code::kDuplicateRun,
+                            "another player sent this very run first; one run makes one entry"},
+                           client);
+        }
+        json body = result;
+        body[field::kNewBest] = outcome.newBest;
+        body[field::kBest] = entryJson(outcome.best);
+        return answer(200, body);
+    });
+}
+
+void LeaderboardServer::top(const HttpRequest& request, HttpReply reply) {
+    if (!allowQuery(request, reply)) {
         return;
     }
     int count = 10;
-    if (request.has_param(field::kCount)) {
-        const std::string n = request.get_param_value(field::kCount);
+    if (const std::optional<std::string> n = QueryString::value(request.query, field::kCount)) {
         count = 0;
-        for (const char c : n) {
+        for (const char c : *n) {
             if (c < '0' || c > '9' || count > kMaxTop) {
                 count = -1;
                 break;
             }
             count = count * 10 + (c - '0');
         }
-        if (n.empty() || count < 1 || count > kMaxTop) {
-            refuse(response, {400, code::kBadCount, "n must be a whole number from 1 to 100"});
+        if (n->empty() || count < 1 || count > kMaxTop) {
+            refuse(reply, {400, code::kBadCount, "n must be a whole number from 1 to 100"},
+                   request.client);
             return;
         }
     }
-    try {
-        send(response, 200, {{field::kEntries, entriesJson(store_->top(count))}});
-    } catch (const StoreError&) {
-        refuse(response, {503, code::kStoreUnavailable, "the leaderboard cannot be read just now"});
-    }
+    withStore(reply, [count](ScoreStore& store) {
+        return answer(200, {{field::kEntries, entriesJson(store.top(count))}});
+    });
 }
 
-void LeaderboardServer::me(const httplib::Request& request, httplib::Response& response) {
-    if (!allowQuery(request, response)) {
+void LeaderboardServer::me(const HttpRequest& request, HttpReply reply) {
+    if (!allowQuery(request, reply)) {
         return;
     }
     const std::optional<json> body = RequestJson::parseObject(request.body);
     if (!body) {
-        refuse(response, RequestJson::notAnObject());
+        refuse(reply, RequestJson::notAnObject(), request.client);
         return;
     }
     const std::optional<std::string> playerHash = playerHashIn(*body);
     if (!playerHash) {
-        refuse(response, PlayerId::refusal());
+        refuse(reply, PlayerId::refusal(), request.client);
         return;
     }
     int radius = 5;
     if (const auto found = body->find(field::kRadius); found != body->end()) {
         if (!found->is_number_integer() || *found < 0 || *found > kMaxRadius) {
-            refuse(response, {400, code::kBadRadius, "radius must be a whole number from 0 to 25"});
+            refuse(reply, {400, code::kBadRadius, "radius must be a whole number from 0 to 25"},
+                   request.client);
             return;
         }
         radius = found->get<int>();
     }
-    try {
-        const std::optional<BoardEntry> best = store_->best(*playerHash);
-        if (!best) {
-            refuse(response, {404, code::kUnknownPlayer, "this player has no run on the board"});
-            return;
-        }
-        BoardEntry own = *best;
-        own.you = true;
-        send(response, 200,
-             {{field::kBest, entryJson(own)},
-              {field::kPlayers, store_->playerCount()},
-              {field::kAround, entriesJson(store_->around(*playerHash, radius))}});
-    } catch (const StoreError&) {
-        refuse(response, {503, code::kStoreUnavailable, "the leaderboard cannot be read just now"});
-    }
+    withStore(
+        reply, [this, hash = *playerHash, radius, client = request.client](ScoreStore& store) {
+            const std::optional<BoardEntry> best = store.best(hash);
+            if (!best) {
+                return refusal({404, code::kUnknownPlayer, "this player has no run on the board"},
+                               client);
+            }
+            BoardEntry own = *best;
+            own.you = true;
+            return answer(200, {{field::kBest, entryJson(own)},
+                                {field::kPlayers, store.playerCount()},
+                                {field::kAround, entriesJson(store.around(hash, radius))}});
+        });
+}
+
+void LeaderboardServer::metrics(const HttpRequest&, HttpReply reply) {
+    HttpResponse response;
+    response.contentType = "text/plain; version=0.0.4";
+    response.body =
+        metrics_.text({judge_.waiting(), storeWorkers_.waiting(), http_.openConnections()});
+    reply(std::move(response));
 }

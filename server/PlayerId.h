@@ -1,6 +1,6 @@
 // PlayerId: a player's id (PlayerIdentity, made by the game on first launch) as the server
 // keeps it. The id is the player's only credential, so the server keeps and logs only its
-// SHA-256, never the id. Depends on OpenSSL's libcrypto.
+// SHA-256, never the id. Depends on Sha256.
 #pragma once
 
 #include "server/ApiError.h"

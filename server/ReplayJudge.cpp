@@ -3,34 +3,47 @@
 #include "engine/render/AssetPaths.h"
 #include "services/protocol/LeaderboardProtocol.h"
 
-ReplayJudge::ReplayJudge(std::string assetFolder, double maxRunSeconds)
-    : maxRunSeconds_(maxRunSeconds) {
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+// How much each timed run moves the mean the drain estimate uses.
+constexpr double kMeanWeight = 0.05;
+
+} // namespace
+
+ReplayJudge::ReplayJudge(std::string assetFolder, double maxRunSeconds, int threads)
+    : maxRunSeconds_(maxRunSeconds), pool_(std::clamp(threads, 1, kMaxThreads), kMaxWaiting) {
     engine::AssetPaths::setRoot(std::move(assetFolder));
-    thread_ = std::thread([this] { work(); });
 }
 
-ReplayJudge::~ReplayJudge() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
+bool ReplayJudge::judge(Replay replay, Done done) {
+    return pool_.tryPost([this, replay = std::move(replay), done = std::move(done)] {
+        const auto start = std::chrono::steady_clock::now();
+        const ReplayResult verdict = ReplayPlayer::play(replay, maxRunSeconds_);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        observe(seconds);
+        done(verdict, seconds);
+    });
 }
 
-std::optional<std::future<ReplayResult>> ReplayJudge::judge(std::string replayBytes) {
-    std::packaged_task<ReplayResult()> job(
-        [this, bytes = std::move(replayBytes)] { return verdictOn(bytes, maxRunSeconds_); });
-    std::future<ReplayResult> verdict = job.get_future();
+void ReplayJudge::observe(double seconds) {
+    std::lock_guard lock(mutex_);
+    meanSeconds_ += (seconds - meanSeconds_) * kMeanWeight;
+}
+
+int ReplayJudge::secondsToDrain() const {
+    double mean = 0.0;
     {
         std::lock_guard lock(mutex_);
-        if (jobs_.size() >= kMaxWaiting) {
-            return std::nullopt;
-        }
-        jobs_.push_back(std::move(job));
+        mean = meanSeconds_;
     }
-    wake_.notify_one();
-    return verdict;
+    const double drain =
+        static_cast<double>(pool_.waiting() + 1) * mean / static_cast<double>(pool_.threads());
+    return std::max(1, static_cast<int>(std::ceil(drain)));
 }
 
 ReplayResult ReplayJudge::verdictOn(const std::string& replayBytes, double maxRunSeconds) {
@@ -42,20 +55,4 @@ ReplayResult ReplayJudge::verdictOn(const std::string& replayBytes, double maxRu
         return refused;
     }
     return ReplayPlayer::play(*decoded.replay, maxRunSeconds);
-}
-
-void ReplayJudge::work() {
-    while (true) {
-        std::packaged_task<ReplayResult()> job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) {
-                return;
-            }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        job();
-    }
 }

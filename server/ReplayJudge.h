@@ -1,46 +1,47 @@
-// ReplayJudge: the thread that plays submitted runs again. The game's engine has one Director per
-// process, so every re-play runs on this one thread, one after another, from a bounded queue:
-// when kMaxWaiting runs already wait, a new one is turned away at once (the server answers busy)
-// rather than letting requests pile up. Each job is decoded, checked and played by ReplayPlayer.
-// Thread-safe to call; the game itself is touched only by its own thread.
+// ReplayJudge: the threads that play submitted runs again, fed from a bounded queue. A run that
+// finds kMaxWaiting runs already waiting is turned away at once (the server answers busy, with
+// how long the queue will take to drain), so submissions never hold a connection's thread or pile
+// up without end. Each run is checked and played by ReplayPlayer, and its verdict handed to the
+// caller's function on the judge's thread.
+// The re-play takes over the process's Director, so until it no longer does every run is played
+// on one thread (kMaxThreads). Thread-safe to call.
 #pragma once
 
 #include "gameplay/ReplayPlayer.h"
+#include "server/WorkerPool.h"
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <functional>
-#include <future>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 
 class ReplayJudge {
 public:
     static constexpr std::size_t kMaxWaiting = 256;
+    static constexpr int kMaxThreads = 1;
 
     // assetFolder: the game's pictures, whose sizes decide where things touch.
-    ReplayJudge(std::string assetFolder, double maxRunSeconds);
-    ~ReplayJudge();
-    ReplayJudge(const ReplayJudge&) = delete;
-    ReplayJudge& operator=(const ReplayJudge&) = delete;
+    ReplayJudge(std::string assetFolder, double maxRunSeconds, int threads);
 
-    // The verdict on the replay's bytes, or nothing when the queue is full.
-    std::optional<std::future<ReplayResult>> judge(std::string replayBytes);
+    using Done = std::function<void(const ReplayResult& verdict, double seconds)>;
+    // Queues the run; done gets its verdict and the seconds it took to play. False when the
+    // queue is full.
+    bool judge(Replay replay, Done done);
 
+    std::size_t waiting() const { return pool_.waiting(); }
+    // How long a run queued now would wait, rounded up to whole seconds, at least one.
+    int secondsToDrain() const;
     double maxRunSeconds() const { return maxRunSeconds_; }
 
-    // The verdict itself, on the calling thread (which must be the only one playing the game).
+    // The verdict on a replay's bytes, on the calling thread (which must be the only one playing
+    // the game).
     static ReplayResult verdictOn(const std::string& replayBytes, double maxRunSeconds);
 
 private:
-    void work();
+    void observe(double seconds);
 
     double maxRunSeconds_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::packaged_task<ReplayResult()>> jobs_;
-    bool stopping_ = false;
-    std::thread thread_;
+    mutable std::mutex mutex_;
+    double meanSeconds_ = 0.05; // a long run's worth until runs have been timed
+    WorkerPool pool_;
 };

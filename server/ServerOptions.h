@@ -1,15 +1,20 @@
 // ServerOptions: what zundra-server is told on its command line, with the defaults of a small
-// deployment. Parsing refuses unknown options and values out of range with one line saying why.
+// deployment. Parsing refuses unknown options and values out of range with one line saying why;
+// help() lists every option with its default.
 #pragma once
+
+#include "server/http/AddressRange.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 struct ServerOptions {
+    static constexpr const char* kDefaultStoreFile = "zundra-board.db";
+
     std::string host = "127.0.0.1";
     int port = 8080; // 0: any free port, printed at start
-    std::string store = "sqlite:zundra-board.db";
+    std::string store = std::string("sqlite:") + kDefaultStoreFile;
     std::string assets;          // empty: found as the game finds its own
     double maxRunSeconds = 1800; // longer runs are refused unplayed
     std::size_t maxBodyBytes = 384 * 1024;
@@ -23,14 +28,20 @@ struct ServerOptions {
     double addressSubmitBurst = 20;
     double addressQueriesPerMinute = 600;
     double addressQueryBurst = 60;
-
-    static constexpr const char* kUsage =
-        "usage: zundra-server [--listen HOST:PORT] [--store sqlite:PATH | --store POSTGRESQL-URL]\n"
-        "                     [--assets DIR] [--max-run-seconds S] [--max-body-bytes N]\n"
-        "                     [--player-submits-per-minute N] [--address-submits-per-minute N]\n"
-        "                     [--address-queries-per-minute N] [--allow-origin ORIGIN]\n";
+    // Connections and their deadlines.
+    std::size_t maxConnections = 10'000;
+    std::size_t maxConnectionsPerAddress = 128;
+    double headerSeconds = 10;
+    double bodySeconds = 10;
+    double idleSeconds = 5;
+    // Peers whose X-Forwarded-For is believed.
+    std::vector<std::string> trustedProxies;
+    int ioThreads = 1;
+    int judgeThreads = 1;
 
     // The options, or nothing with the reason in error; --help gives nothing and no error.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments,
                                               std::string& error);
+    static std::string help();
+    std::vector<AddressRange> trustedProxyRanges() const;
 };

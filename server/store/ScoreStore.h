@@ -1,10 +1,12 @@
 // ScoreStore: where the leaderboard lives: each player's best verified run (score, level, when,
-// display name, the replay that proves it) and the number of players at each score, from which
-// ranks come without counting rows. Ranks are shared by equal scores (1, 2, 2, 4); the order
-// within a score is who got there first. Players are known by the SHA-256 of their id, never by
-// the id itself. Two backends: sqlite/ (one file, the embedded default) and postgres/ (several
-// server processes on one database). Every call is one transaction; a failed one throws
-// StoreError and leaves nothing half written. Implementations are safe to call from many threads.
+// display name, the replay that proves it), the number of players at each score, from which
+// ranks come without counting rows, and the digest of every run it has taken with the player
+// who sent it, so that one run makes one entry however many ids send it. Ranks are shared by equal
+// scores (1, 2, 2, 4); the order within a score is who got there first. Players are known by the
+// SHA-256 of their id, never by the id itself. Two backends: sqlite/ (one file, the embedded
+// default) and postgres/ (several server processes on one database). Every call is one transaction;
+// a failed one throws StoreError and leaves nothing half written. Implementations are safe to call
+// from many threads.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +32,12 @@ struct VerifiedRun {
     std::int32_t level = 0;
     std::int64_t achievedAt = 0;
     std::string replay; // the replay's bytes
+    std::string digest; // what makes it the same run as another (RunDigest)
 };
 
 struct SubmitOutcome {
+    // Another player sent this run first; nothing was written.
+    bool duplicate = false;
     bool newBest = false;
     BoardEntry best; // the player's best after the submission, with its rank
 };
@@ -47,7 +52,9 @@ public:
     virtual ~ScoreStore() = default;
 
     // Keeps the run when it beats the player's best (or is their first); the name is updated
-    // either way. Committed before it returns.
+    // either way. A run whose digest another player's run has is refused whole. An equal score
+    // leaves the best as it was, with its time, so it keeps its place among the ties.
+    // Committed before it returns.
     virtual SubmitOutcome submit(const VerifiedRun& run) = 0;
     virtual std::vector<BoardEntry> top(int count) = 0;
     virtual std::optional<BoardEntry> best(const std::string& playerHash) = 0;
@@ -57,6 +64,8 @@ public:
     // The best run's replay, for audits and tests; empty when the player has none.
     virtual std::string replayOf(const std::string& playerHash) = 0;
     virtual std::int64_t playerCount() = 0;
+    // How many calls may usefully run at once (its connections).
+    virtual int concurrency() const = 0;
 
     // "sqlite:PATH" or a PostgreSQL address ("postgresql://..." or "host=... dbname=...").
     static std::unique_ptr<ScoreStore> open(const std::string& address);

@@ -73,6 +73,15 @@ inline constexpr const char* kRateLimited = "rate-limited";
 inline constexpr const char* kBusy = "busy";
 inline constexpr const char* kStoreUnavailable = "store-unavailable";
 inline constexpr const char* kInternal = "internal";
+// Another player sent this very run first: one run makes one entry.
+inline constexpr const char* kDuplicateRun = "duplicate-run";
+// A genuine run whose presses keep a timing no person keeps; it stays off the public board.
+inline constexpr const char* kMachineTiming = "machine-timing";
+inline constexpr const char* kUnsupportedMediaType = "unsupported-media-type";
+inline constexpr const char* kHeadersTooLarge = "headers-too-large";
+inline constexpr const char* kMethodNotAllowed = "method-not-allowed";
+// Stopping, or overloaded before the request could be looked at.
+inline constexpr const char* kUnavailable = "unavailable";
 } // namespace code
 
 // How a run ended, in the server's answer and the built-in player's lines. A run that has not

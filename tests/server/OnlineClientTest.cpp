@@ -63,8 +63,8 @@ std::optional<protocol::Board> fetchBoard(kit::OnlineLeaderboard& board) {
 }
 
 json post(const ServerProcess& server, const std::string& path, const json& body) {
-    const auto response = server.client()->Post(path.c_str(), body.dump(), "application/json");
-    return response ? json::parse(response->body, nullptr, false) : json();
+    const HttpAnswer response = server.client()->post(path, body.dump());
+    return response ? json::parse(response.body, nullptr, false) : json();
 }
 
 TEST(OnlineClientTest, RunsWaitWhileNoServerAnswersAndGoOutWhenOneDoes) {
@@ -104,17 +104,16 @@ TEST(OnlineClientTest, PagesOfTheAllowedOriginAloneMayCallTheServer) {
     const std::string allowed = "https://zundra.example:8443";
     ServerProcess server({"--store", "sqlite:" + dir.file("board.db"), "--allow-origin", allowed});
     auto client = server.client();
-    const auto preflight = client->Options("/v1/runs", {{"Origin", allowed}});
+    const HttpAnswer preflight = client->request("OPTIONS", "/v1/runs", "", {{"Origin", allowed}});
     ASSERT_TRUE(preflight);
-    EXPECT_EQ(preflight->status, 204);
-    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), allowed);
-    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+    EXPECT_EQ(preflight.status, 204);
+    EXPECT_EQ(preflight.header("access-control-allow-origin"), allowed);
+    EXPECT_EQ(preflight.header("access-control-allow-headers"), "Content-Type");
     for (const std::string& origin : {allowed, std::string("https://other.example")}) {
-        const auto top = client->Get("/v1/top", {{"Origin", origin}});
+        const HttpAnswer top = client->get("/v1/top", {{"Origin", origin}});
         ASSERT_TRUE(top);
-        EXPECT_EQ(top->status, 200);
-        EXPECT_EQ(top->get_header_value("Access-Control-Allow-Origin"),
-                  origin == allowed ? allowed : "")
+        EXPECT_EQ(top.status, 200);
+        EXPECT_EQ(top.header("access-control-allow-origin"), origin == allowed ? allowed : "")
             << origin;
     }
 }
@@ -156,9 +155,9 @@ TEST(OnlineClientTest, TheGameSendsWhatWaitedToItsKitConfServerButNoDemoRun) {
     EXPECT_EQ(saved.getInteger("kit.outbox.count", -1), 0) << "and is not queued";
     engine::KeyValueStore::install(nullptr);
     EXPECT_FALSE(post(server, "/v1/me", {{"player", playerId}}).contains("best"));
-    const auto top = server.client()->Get("/v1/top?n=10");
+    const HttpAnswer top = server.client()->get("/v1/top?n=10");
     ASSERT_TRUE(top);
-    EXPECT_EQ(json::parse(top->body)["entries"].size(), 1u) << top->body;
+    EXPECT_EQ(json::parse(top.body)["entries"].size(), 1u) << top.body;
     for (const std::string& line : game.logLines()) {
         EXPECT_EQ(line.find(kPlayer), std::string::npos) << "the id is a secret: " << line;
         EXPECT_EQ(line.find(playerId), std::string::npos) << "the id is a secret: " << line;

@@ -1,5 +1,7 @@
 // ReplayMaker: real replays for the server tests, from runs of the built-in player played in this
-// test process on a measuring view (the server will play them again in its own).
+// test process on a measuring view (the server will play them again in its own). The player
+// presses with a person's spread of timing (spread, in seconds) unless told 0, so that the
+// server's press-timing check lets the runs onto the board.
 #pragma once
 
 #include "app/GameIdentity.h"
@@ -22,7 +24,8 @@ struct MadeRun {
     int level = 0;
 };
 
-inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill = 0.93) {
+inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill = 0.93,
+                                     double spread = 0.04) {
     static engine::MeasuringView view(kGameDesignSize);
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
     engine::Director* director = engine::Director::getInstance();
@@ -41,6 +44,7 @@ inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill 
             }
         }
     });
+    player.setDecisionSpread(spread);
     director->runWithScene(Game::createScene());
     director->mainLoop(0.0, false);
     player.start();

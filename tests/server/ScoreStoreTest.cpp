@@ -1,5 +1,5 @@
 // Both stores, through the one interface: best runs, shared ranks, the board's order, the
-// entries around a player, and many threads submitting at once.
+// entries around a player, one run making one entry, and many threads submitting at once.
 #include "server/store/ScoreStore.h"
 
 #include "BoardStores.h"
@@ -26,7 +26,8 @@ protected:
                 score,
                 score / 5,
                 at,
-                "replay of " + player};
+                "replay of " + player,
+                "run of " + player + " at " + std::to_string(at)};
     }
     static std::string hash(const std::string& player) {
         return std::string(64 - player.size(), '0') + player;
@@ -79,6 +80,24 @@ TEST_P(ScoreStoreTest, AroundAPlayerAreTheirNeighboursInBoardOrder) {
     EXPECT_EQ(store->around(hash("p0"), 2).size(), 3u); // nobody above the first
     EXPECT_EQ(store->around(hash("p19"), 2).size(), 3u);
     EXPECT_TRUE(store->around(hash("nobody"), 2).empty());
+}
+
+TEST_P(ScoreStoreTest, ARunOnePlayerSentIsRefusedWholeToAnother) {
+    ASSERT_TRUE(store->submit(run("a", 30, 100)).newBest);
+    VerifiedRun copy = run("b", 30, 200);
+    copy.digest = run("a", 30, 100).digest;
+    const SubmitOutcome refused = store->submit(copy);
+    EXPECT_TRUE(refused.duplicate);
+    EXPECT_FALSE(refused.newBest);
+    EXPECT_FALSE(store->best(hash("b")));
+    EXPECT_EQ(store->playerCount(), 1);
+    // Its sender may send it again, and the copier any run of their own.
+    EXPECT_FALSE(store->submit(run("a", 30, 100)).duplicate);
+    EXPECT_TRUE(store->submit(run("b", 20, 300)).newBest);
+    // A run stays taken after its sender has bettered it.
+    ASSERT_TRUE(store->submit(run("a", 40, 400)).newBest);
+    EXPECT_TRUE(store->submit(copy).duplicate);
+    EXPECT_EQ(store->best(hash("b"))->score, 20);
 }
 
 TEST_P(ScoreStoreTest, ManyThreadsSubmittingAtOnceLeaveConsistentCounts) {

@@ -1,13 +1,13 @@
 // ServerProcess: a zundra-server started for a test, on a free port it reports, and an HTTP
-// client for it. Stopped with SIGTERM at the end, or killed with SIGKILL by the test; what it
-// wrote stays in files of a folder of its own until then.
+// client for it (HttpTestClient). Stopped with SIGTERM at the end, or killed with SIGKILL by the
+// test; what it wrote stays in files of a folder of its own until then.
 #pragma once
 
+#include "HttpTestClient.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <chrono>
-#include <httplib.h>
 #include <memory>
 #include <signal.h>
 #include <stdexcept>
@@ -44,10 +44,20 @@ public:
     void kill() { process_.kill(SIGKILL); }
     int port() const { return port_; }
     pid_t pid() const { return process_.pid(); }
-    std::unique_ptr<httplib::Client> client() const {
-        auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
-        client->set_read_timeout(30, 0);
-        return client;
+    std::unique_ptr<HttpTestClient> client() const {
+        return std::make_unique<HttpTestClient>(port_);
+    }
+    // What the server wrote on standard error so far.
+    std::string errors() const { return readFileText(folder_.path() / "server-err.txt"); }
+    // Stops it with SIGTERM: its exit status, or nothing when it still ran after the limit
+    // (it is killed then).
+    std::optional<int> terminate(std::chrono::seconds limit = std::chrono::seconds(10)) {
+        process_.kill(SIGTERM);
+        const std::optional<int> status = process_.waitFor(limit);
+        if (!status) {
+            process_.kill(SIGKILL);
+        }
+        return status;
     }
 
 private:

@@ -1,76 +1,27 @@
 // zundra-server as players meet it, on SQLite and on a real PostgreSQL: real runs submitted and
 // scored by re-play, the board, the player's rank and neighbours, every refusal as one JSON
-// error, a server killed mid-submission losing no accepted score, and two servers on one
-// database agreeing.
+// error, one run making one entry, an equal run leaving a best where it was, runs timed by a
+// program kept off the board, a server killed mid-submission losing no accepted score, and two
+// servers on one database agreeing.
 #include "ServerProcess.h"
 
+#include "BoardRequests.h"
 #include "BoardStores.h"
 #include "ReplayMaker.h"
-#include "engine/base/Base64.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 namespace {
-
-using nlohmann::json;
-
-std::string playerId(int n) {
-    char id[33];
-    std::snprintf(id, sizeof id, "%08x%08x%08x%08x", 0x5eed0000u + static_cast<unsigned>(n),
-                  0xabcdefu, 0x1234567u, static_cast<unsigned>(n) * 2654435761u);
-    return id;
-}
-
-json runBody(int player, const Replay& replay, const std::string& name = "Player") {
-    return {{"player", playerId(player)},
-            {"name", name},
-            {"replay", engine::Base64::encode(replay.encode())}};
-}
-
-struct Answer {
-    int status = 0;
-    json body;
-};
-
-Answer post(httplib::Client& client, const std::string& path, const std::string& body) {
-    const auto response = client.Post(path.c_str(), body, "application/json");
-    if (!response) {
-        return {};
-    }
-    return {response->status, json::parse(response->body, nullptr, false)};
-}
-
-Answer post(httplib::Client& client, const std::string& path, const json& body) {
-    return post(client, path, body.dump());
-}
-
-Answer get(httplib::Client& client, const std::string& path) {
-    const auto response = client.Get(path.c_str());
-    if (!response) {
-        return {};
-    }
-    return {response->status, json::parse(response->body, nullptr, false)};
-}
-
-// Every refusal: the status, and one error object with its code and a message.
-void expectRefusal(const Answer& answer, int status, const std::string& code) {
-    EXPECT_EQ(answer.status, status) << answer.body.dump();
-    ASSERT_TRUE(answer.body.is_object()) << code;
-    EXPECT_EQ(answer.body["error"]["code"], code) << answer.body.dump();
-    EXPECT_FALSE(answer.body["error"]["message"].get<std::string>().empty()) << code;
-}
 
 class ServerProcessTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
         if (GetParam() == StoreKind::Postgres && !PostgresCluster::available()) {
-            if (PostgresCluster::required()) {
-                FAIL() << "PostgreSQL 15 is required here and not installed";
-            }
             if (PostgresCluster::required()) {
                 FAIL() << "PostgreSQL 15 is required here and not installed";
             }
@@ -83,7 +34,7 @@ protected:
         return std::make_unique<ServerProcess>(extra);
     }
     static const std::vector<MadeRun>& runs() {
-        static const std::vector<MadeRun> made = makeRuns(12, 7);
+        static const std::vector<MadeRun> made = makeRuns(120, 7);
         return made;
     }
     std::unique_ptr<FreshStore> fresh;
@@ -176,13 +127,86 @@ TEST_P(ServerProcessTest, LimitsHowOftenOnePlayerSubmits) {
     for (int i = 0; i < 3; ++i) { // the burst
         ASSERT_EQ(post(*client, "/v1/runs", runBody(5, runs()[0].replay)).status, 200);
     }
-    const auto response =
-        client->Post("/v1/runs", runBody(5, runs()[0].replay).dump(), "application/json");
-    ASSERT_TRUE(response);
-    expectRefusal({response->status, json::parse(response->body)}, 429, "rate-limited");
-    EXPECT_GT(std::stoi(response->get_header_value("Retry-After")), 0);
+    const Answer refused = post(*client, "/v1/runs", runBody(5, runs()[0].replay));
+    expectRefusal(refused, 429, "rate-limited");
+    EXPECT_GT(std::stoi(refused.raw.header("retry-after")), 0);
     // Another player is not held back.
-    EXPECT_EQ(post(*client, "/v1/runs", runBody(6, runs()[0].replay)).status, 200);
+    EXPECT_EQ(post(*client, "/v1/runs", runBody(6, runs()[1].replay)).status, 200);
+}
+
+TEST_P(ServerProcessTest, OneRunMakesOneEntryWhicheverIdsSendIt) {
+    auto server = start();
+    auto client = server->client();
+    const Replay& run = runs()[2].replay;
+    ASSERT_EQ(post(*client, "/v1/runs", runBody(1, run)).status, 200);
+    expectRefusal(post(*client, "/v1/runs", runBody(2, run)), 409, "duplicate-run");
+    // Moved in time, given another length or another starting best, it is still that run.
+    Replay moved = run;
+    moved.startTime += 1e-6;
+    moved.lengthTicks += 1'000'000;
+    expectRefusal(post(*client, "/v1/runs", runBody(3, moved)), 409, "duplicate-run");
+    const Answer again = post(*client, "/v1/runs", runBody(1, run));
+    ASSERT_EQ(again.status, 200) << "its own player may send it again";
+    EXPECT_EQ(again.body["newBest"], false);
+    const Answer top = get(*client, "/v1/top?n=100");
+    ASSERT_EQ(top.body["entries"].size(), 1u);
+    expectRefusal(post(*client, "/v1/me", json{{"player", playerId(2)}}), 404, "unknown-player");
+}
+
+// Two players tied on one score are in the order they got there; the first one sending an equal
+// run again neither replaces their best nor moves it behind the other.
+TEST_P(ServerProcessTest, AnEqualRunLeavesTheBestWhereItWasAmongTies) {
+    std::optional<std::pair<std::size_t, std::size_t>> tied;
+    for (std::size_t i = 0; i < runs().size() && !tied; ++i) {
+        for (std::size_t j = i + 1; j < runs().size() && !tied; ++j) {
+            if (runs()[i].score == runs()[j].score && runs()[i].score > 0) {
+                tied = {i, j};
+            }
+        }
+    }
+    ASSERT_TRUE(tied);
+    auto server = start();
+    auto client = server->client();
+    ASSERT_EQ(post(*client, "/v1/runs", runBody(1, runs()[tied->first].replay, "First")).status,
+              200);
+    ASSERT_EQ(post(*client, "/v1/runs", runBody(2, runs()[tied->second].replay, "Second")).status,
+              200);
+    const Answer again = post(*client, "/v1/runs", runBody(1, runs()[tied->first].replay, "First"));
+    ASSERT_EQ(again.status, 200);
+    EXPECT_EQ(again.body["newBest"], false);
+    const Answer top = get(*client, "/v1/top");
+    ASSERT_EQ(top.body["entries"].size(), 2u);
+    EXPECT_EQ(top.body["entries"][0]["name"], "First");
+    EXPECT_EQ(top.body["entries"][1]["name"], "Second");
+    EXPECT_EQ(top.body["entries"][0]["rank"], 1);
+    EXPECT_EQ(top.body["entries"][1]["rank"], 1);
+}
+
+TEST_P(ServerProcessTest, RunsTimedByAProgramStayOffTheBoard) {
+    // The built-in player as it is: every color settled the same time before its landing.
+    const std::vector<MadeRun> timed = makeRuns(6, 9, 0.97, 0.0);
+    const MadeRun& longest =
+        *std::max_element(timed.begin(), timed.end(),
+                          [](const MadeRun& a, const MadeRun& b) { return a.score < b.score; });
+    // Every press doubled at its own microsecond.
+    const MadeRun& pressed =
+        *std::max_element(runs().begin(), runs().end(), [](const MadeRun& a, const MadeRun& b) {
+            return a.replay.presses.size() < b.replay.presses.size();
+        });
+    Replay stacked = pressed.replay;
+    std::vector<ReplayPress> doubled;
+    for (const ReplayPress& press : stacked.presses) {
+        doubled.push_back(press);
+        doubled.push_back(press);
+    }
+    stacked.presses = doubled;
+    auto server = start();
+    auto client = server->client();
+    expectRefusal(post(*client, "/v1/runs", runBody(1, longest.replay)), 422, "machine-timing");
+    expectRefusal(post(*client, "/v1/runs", runBody(2, stacked)), 422, "machine-timing");
+    EXPECT_EQ(get(*client, "/v1/top").body["entries"].size(), 0u);
+    EXPECT_EQ(post(*client, "/v1/runs", runBody(3, pressed.replay)).status, 200)
+        << "the same run pressed once each time is a person's";
 }
 
 // Submissions from several threads while the server is killed: every one that was answered 200
@@ -192,27 +216,33 @@ TEST_P(ServerProcessTest, AServerKilledMidSubmissionLosesNoAcceptedScore) {
     std::mutex mutex;
     std::map<int, int> accepted; // player -> best accepted score
     std::atomic<int> answered{0};
+    std::atomic<int> finished{0};
     std::vector<std::thread> senders;
     for (int t = 0; t < 4; ++t) {
         senders.emplace_back([&, t] {
             auto client = server->client();
-            for (int i = 0; i < 200; ++i) {
+            // Each player a run of their own: one run makes one entry.
+            for (int i = 0; i < 30; ++i) {
                 const int player = 100 + t * 1000 + i;
-                const MadeRun& run = runs()[static_cast<std::size_t>(i) % runs().size()];
+                const MadeRun& run = runs()[static_cast<std::size_t>(t * 30 + i)];
                 const Answer answer = post(*client, "/v1/runs", runBody(player, run.replay));
                 if (answer.status == 0) {
-                    return; // the server is gone
+                    break; // the server is gone
                 }
-                ASSERT_EQ(answer.status, 200) << answer.body.dump();
+                if (answer.status != 200) {
+                    ADD_FAILURE() << answer.body.dump();
+                    break;
+                }
                 {
                     std::lock_guard lock(mutex);
                     accepted[player] = run.score;
                 }
                 answered.fetch_add(1);
             }
+            finished.fetch_add(1);
         });
     }
-    while (answered.load() < 40) {
+    while (answered.load() < 40 && finished.load() < 4) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     server->kill();

@@ -26,6 +26,10 @@ CREATE TABLE IF NOT EXISTS score_counts (
   score INTEGER PRIMARY KEY,
   players BIGINT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS run_digests (
+  digest TEXT PRIMARY KEY,
+  player_hash TEXT NOT NULL
+);
 )";
 
 constexpr const char* kEntryColumns = "SELECT name, score, level, achieved_at, player_hash ";
@@ -169,6 +173,18 @@ template <typename Work> auto ScoreStore::transact(Work work) {
 SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
     return transact([&run](pqxx::work& txn) {
         SubmitOutcome outcome;
+        // A sender taking the same digest at the same moment waits here for the first one's
+        // transaction, then sees its row.
+        const pqxx::result taken =
+            txn.exec_params("INSERT INTO run_digests (digest, player_hash) VALUES ($1, $2) "
+                            "ON CONFLICT (digest) DO NOTHING RETURNING player_hash",
+                            run.digest, run.playerHash);
+        if (taken.empty() &&
+            txn.exec_params1("SELECT player_hash FROM run_digests WHERE digest = $1", run.digest)[0]
+                    .as<std::string>() != run.playerHash) {
+            outcome.duplicate = true;
+            return outcome; // nothing was written
+        }
         const pqxx::result inserted = txn.exec_params(
             "INSERT INTO players (player_hash, name, score, neg_score, level, achieved_at, "
             "replay) VALUES ($1, $2, $3, $4, $5, $6, decode($7, 'hex')) "

@@ -26,6 +26,10 @@ CREATE TABLE IF NOT EXISTS score_counts (
   score INTEGER PRIMARY KEY,
   players INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS run_digests (
+  digest TEXT PRIMARY KEY,
+  player_hash TEXT NOT NULL
+);
 )";
 
 constexpr const char* kEntryColumns = "name, score, level, achieved_at, player_hash";
@@ -151,6 +155,16 @@ SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
     execute("BEGIN IMMEDIATE");
     try {
         SubmitOutcome outcome;
+        Statement sender(db_, "SELECT player_hash FROM run_digests WHERE digest = ?");
+        sender.bind(1, run.digest);
+        if (sender.step() && sender.text(0) != run.playerHash) {
+            execute("ROLLBACK");
+            outcome.duplicate = true;
+            return outcome;
+        }
+        Statement taken(db_, "INSERT INTO run_digests (digest, player_hash) VALUES (?, ?) "
+                             "ON CONFLICT (digest) DO NOTHING");
+        taken.bind(1, run.digest).bind(2, run.playerHash).step();
         Statement existing(db_, "SELECT score FROM players WHERE player_hash = ?");
         existing.bind(1, run.playerHash);
         const bool known = existing.step();

@@ -26,6 +26,7 @@ public:
     std::vector<BoardEntry> around(const std::string& playerHash, int radius) override;
     std::string replayOf(const std::string& playerHash) override;
     std::int64_t playerCount() override;
+    int concurrency() const override { return 1; }
 
 private:
     class Statement;

@@ -1,0 +1,14 @@
+// RunDigest: what makes two replays the same run, as one SHA-256 in hex: the generator's state
+// at the start and every press with its time. The fields a copier could change without changing
+// the run are left out: the start time (the whole run moved by a microsecond plays the same), the
+// claimed length, the starting best and the version. Pure; any thread. Depends on Sha256.
+#pragma once
+
+#include "gameplay/Replay.h"
+
+#include <string>
+
+class RunDigest {
+public:
+    static std::string of(const Replay& replay);
+};
