@@ -279,6 +279,36 @@ TEST_P(ServerProcessTest, TwoServersOnOneDatabaseAgree) {
     }
 }
 
+// The database going away and coming back: each request meanwhile is answered at once as the
+// store's outage, which is logged and counted, and the server serves again when it is back.
+class StoreOutageTest : public ServerProcessTest {};
+
+TEST_P(StoreOutageTest, IsAnsweredLoggedAndCountedAndEndsWithTheOutage) {
+    PostgresCluster cluster;
+    ServerProcess server({"--store", cluster.address()});
+    auto client = server.client();
+    ASSERT_EQ(get(*client, "/v1/top").status, 200);
+    cluster.stop();
+    for (int i = 0; i < 3; ++i) {
+        expectRefusal(get(*client, "/v1/top"), 503, "store-unavailable");
+    }
+    expectRefusal(post(*client, "/v1/runs", runBody(1, runs()[0].replay)), 503,
+                  "store-unavailable");
+    EXPECT_NE(server.errors().find("event=store-unavailable kind=store count=1 error="),
+              std::string::npos)
+        << server.errors();
+    EXPECT_NE(client->get("/metrics").body.find("zundra_store_errors_total 4\n"),
+              std::string::npos);
+    cluster.start();
+    EXPECT_EQ(get(*client, "/v1/top").status, 200);
+    EXPECT_EQ(post(*client, "/v1/runs", runBody(1, runs()[0].replay)).status, 200);
+    EXPECT_NE(server.errors().find("event=store-recovered kind=store count=1"), std::string::npos)
+        << server.errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreOutageTest, ::testing::Values(StoreKind::Postgres),
+                         storeKindName);
+
 INSTANTIATE_TEST_SUITE_P(Stores, ServerProcessTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
 

@@ -28,23 +28,18 @@ public:
         if (geteuid() == 0 && chown(folder_.path().c_str(), kNobody, kNobody) != 0) {
             throw std::runtime_error("cannot hand the cluster folder to nobody");
         }
-        const std::string data = folder_.file("data");
-        const std::string log = folder_.file("server.log");
-        run({bin("initdb"), "-D", data, "-U", "zundra", "-A", "trust", "--no-sync", "-E", "UTF8",
-             "--locale=C"},
+        run({bin("initdb"), "-D", folder_.file("data"), "-U", "zundra", "-A", "trust", "--no-sync",
+             "-E", "UTF8", "--locale=C"},
             folder_.file("initdb.log"));
-        run({bin("pg_ctl"), "-D", data, "-l", log, "-w", "-t", "60", "-o",
-             "-c listen_addresses= -k " + folder_.path().string() +
-                 (durable ? "" : " -c fsync=off") + " -c max_connections=200",
-             "start"},
-            folder_.file("pg_ctl.log"));
-        started_ = true;
+        options_ = "-c listen_addresses= -k " + folder_.path().string() +
+                   (durable ? "" : " -c fsync=off") + " -c max_connections=200";
+        start();
     }
+
     ~PostgresCluster() {
         if (started_) {
             try {
-                run({bin("pg_ctl"), "-D", folder_.file("data"), "-m", "immediate", "-w", "stop"},
-                    folder_.file("pg_ctl.log"));
+                stop();
             } catch (const std::exception&) {
                 // The folder goes all the same; a server left behind has lost its files.
             }
@@ -52,6 +47,19 @@ public:
     }
     PostgresCluster(const PostgresCluster&) = delete;
     PostgresCluster& operator=(const PostgresCluster&) = delete;
+
+    // The server stopped at once, as a crash or an outage would; and started again.
+    void stop() {
+        run({bin("pg_ctl"), "-D", folder_.file("data"), "-m", "immediate", "-w", "stop"},
+            folder_.file("pg_ctl.log"));
+        started_ = false;
+    }
+    void start() {
+        run({bin("pg_ctl"), "-D", folder_.file("data"), "-l", folder_.file("server.log"), "-w",
+             "-t", "60", "-o", options_, "start"},
+            folder_.file("pg_ctl.log"));
+        started_ = true;
+    }
 
     // A libpq address of the named database.
     std::string address(const std::string& database = "postgres") const {
@@ -74,5 +82,6 @@ private:
     }
 
     TempDir folder_;
+    std::string options_;
     bool started_ = false;
 };
