@@ -21,6 +21,7 @@
 #include "gameplay/RunRecorder.h"
 #include "gameplay/eMenuItemImage.h"
 #include "gameplay/run/RunEnd.h"
+#include "services/kit/Kit.h"
 
 #include <array>
 #include <cstdint>
@@ -118,6 +119,11 @@ public:
     void startWatchedRun();
     void showWatchedPress(int colorIndex);
     void leaveWatching();
+    // The day, the score and the run's line of symbols to the clipboard.
+    void shareDailyRun();
+    // What the leaderboard panel offers from this scene: today's run and past days' tracks, the
+    // player's best run and the runs of the online boards to watch.
+    kit::LeaderboardActions leaderboardActions() const;
     // Today's run: keeps a best of the day and sends it, unless the best of all time was sent.
     void dailyBestCheck(bool submitted);
 

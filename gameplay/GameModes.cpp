@@ -12,13 +12,16 @@
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/MenuItemLabel.h"
 #include "engine/scene/TransitionFade.h"
-#include "gameplay/run/DailyTrack.h"
 #include "gameplay/Game.h"
 #include "gameplay/NumberText.h"
 #include "gameplay/PaletteCycle.h"
+#include "gameplay/run/DailyTrack.h"
+#include "gameplay/run/ShareText.h"
 #include "services/ServicesBridge.h"
 
 #include <algorithm>
@@ -34,6 +37,25 @@ const engine::Color3B kLineColor{150, 175, 31};
 
 std::int32_t today() {
     return static_cast<std::int32_t>(daily::dayAt(engine::Clock::nowSeconds()));
+}
+
+void fadeTo(engine::Scene* scene) {
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(kSceneFade, scene));
+}
+
+// A replay's bytes to watch; one this game cannot play is said in the log and not shown.
+void watchReplay(const std::string& bytes, const std::string& title) {
+    Replay::Decoded decoded = Replay::decode(bytes);
+    if (!decoded.replay || decoded.replay->version != ZUNDRA_VERSION) {
+        engine::Log::info(
+            "Game", "the run of " + title + " cannot be watched (" +
+                        (decoded.replay ? "another version of the game played it" : decoded.error) +
+                        ")");
+        return;
+    }
+    Game::WatchedRun run{std::move(*decoded.replay), title};
+    fadeTo(Game::createWatchScene(std::move(run)));
 }
 
 engine::Scene* sceneWith(Game* game) {
@@ -155,8 +177,37 @@ void Game::showWatchedPress(int colorIndex) {
 
 void Game::leaveWatching() {
     soundManager->playSFXFor(SFX_BUTTON, 0);
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(kSceneFade, Game::createScene()));
+    fadeTo(Game::createScene());
+}
+
+kit::LeaderboardActions Game::leaderboardActions() const {
+    DataManager* data = DataManager::getInstance();
+    kit::LeaderboardActions actions;
+    actions.openOnToday = purpose == Purpose::Today || purpose == Purpose::Practice;
+    actions.todayBest = data->dailyBest.bestOn(today());
+    actions.playDay = [](std::int32_t day) {
+        fadeTo(day == today() ? Game::createDailyScene() : Game::createDailyScene(day));
+    };
+    if (!data->bestReplay.empty()) {
+        actions.watchOwnBest = [] {
+            watchReplay(DataManager::getInstance()->bestReplay, "your best run");
+        };
+    }
+    actions.watchRun = [](const std::string& replay, const std::string& title) {
+        watchReplay(replay, title);
+    };
+    return actions;
+}
+
+void Game::shareDailyRun() {
+    const std::string text =
+        share::textOf({*trackDay, score, runStarsTaken, runEnd, purpose == Purpose::Practice});
+    const bool copied = engine::Clipboard::setText(text);
+    std::string oneLine = text;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    engine::Log::info("Game", (copied ? "copied to the clipboard: " : "no clipboard to copy to: ") +
+                                  oneLine);
+    popText(shareButton->getWorldPosition(), copied ? "COPIED" : "NOT COPIED");
 }
 
 void Game::dailyBestCheck(bool submitted) {

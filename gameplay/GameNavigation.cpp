@@ -37,7 +37,7 @@ void Game::gotoSettings() {
 
 void Game::openRanking() {
     playButtonSound();
-    ServicesBridge::openLeaderboard();
+    ServicesBridge::openLeaderboard(leaderboardActions());
 }
 
 void Game::openMoreGames() {
@@ -50,7 +50,13 @@ void Game::openFBPage() {
     engine::UrlOpener::openUrl(studio::kFacebookPageUrl);
 }
 
+// After a run of the daily track the share button copies what word games share; otherwise it
+// opens the maker's page.
 void Game::shareResult() {
     playButtonSound();
+    if (trackDay && !isWatching()) {
+        shareDailyRun();
+        return;
+    }
     openFBPage();
 }

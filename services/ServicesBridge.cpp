@@ -215,8 +215,9 @@ void ServicesBridge::submitDailyScore(int score, const std::string& replay) {
                                {DataManager::getInstance()->playerId, replay});
 }
 
-void ServicesBridge::openLeaderboard() {
-    kit().playGamesShowLeaderboard(kLeaderboard, DataManager::getInstance()->playerId);
+void ServicesBridge::openLeaderboard(kit::LeaderboardActions actions) {
+    kit().playGamesShowLeaderboard(kLeaderboard, DataManager::getInstance()->playerId,
+                                   std::move(actions));
 }
 
 void ServicesBridge::unlockAchievement(const std::string& name) {

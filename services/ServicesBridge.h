@@ -77,7 +77,8 @@ public:
     static void submitScore(int score);
     // A new best of the day on the daily track that is no best of all time.
     static void submitDailyScore(int score, const std::string& replay);
-    static void openLeaderboard();
+    // With what the panel offers beside the boards (today's run, watching runs).
+    static void openLeaderboard(kit::LeaderboardActions actions = {});
     static void unlockAchievement(const std::string& name);
     static void flurryLogEvent(const std::string& event, const std::string& value);
     static void flurryEnd();

@@ -86,9 +86,10 @@ void Kit::playGamesSubmitScore(const std::string& leaderboard, int score, const 
     doPlayGamesSubmitScore(leaderboard, score, run);
 }
 
-void Kit::playGamesShowLeaderboard(const std::string& leaderboard, const std::string& playerId) {
+void Kit::playGamesShowLeaderboard(const std::string& leaderboard, const std::string& playerId,
+                                   LeaderboardActions actions) {
     request(joined("playgames leaderboard", leaderboard));
-    doPlayGamesShowLeaderboard(leaderboard, playerId);
+    doPlayGamesShowLeaderboard(leaderboard, playerId, std::move(actions));
 }
 
 void Kit::playGamesUnlockAchievement(const std::string& achievement) {

@@ -12,6 +12,8 @@
 #include "services/kit/VungleListener.h"
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +27,20 @@ using EventParameters = std::map<std::string, std::string>;
 struct ScoredRun {
     std::string playerId;
     std::string replay;
+};
+
+// What the game offers from its leaderboard panel beside the boards. Each action runs on the frame
+// thread once the panel has closed; one left empty is not offered.
+struct LeaderboardActions {
+    // The panel opens on today's board of the daily track rather than the game's.
+    bool openOnToday = false;
+    // The player's best of today's run, for the panel without a server.
+    std::int32_t todayBest = 0;
+    // Today's run, or a past day's track for practice.
+    std::function<void(std::int32_t day)> playDay;
+    std::function<void()> watchOwnBest;
+    // A run of an online board: its replay's bytes and the line that names it.
+    std::function<void(const std::string& replay, const std::string& title)> watchRun;
 };
 
 class Kit {
@@ -50,7 +66,8 @@ public:
     void playGamesSignIn();
     void playGamesSubmitScore(const std::string& leaderboard, int score, const ScoredRun& run = {});
     // The player's id lets an online board show the player's own rank.
-    void playGamesShowLeaderboard(const std::string& leaderboard, const std::string& playerId = {});
+    void playGamesShowLeaderboard(const std::string& leaderboard, const std::string& playerId = {},
+                                  LeaderboardActions actions = {});
     void playGamesUnlockAchievement(const std::string& achievement);
 
     // AdMob placements.
@@ -96,7 +113,8 @@ protected:
     virtual void doPlayGamesSubmitScore(const std::string& /*leaderboard*/, int /*score*/,
                                         const ScoredRun& /*run*/) {}
     virtual void doPlayGamesShowLeaderboard(const std::string& /*leaderboard*/,
-                                            const std::string& /*playerId*/) {}
+                                            const std::string& /*playerId*/,
+                                            LeaderboardActions /*actions*/) {}
     virtual void doPlayGamesUnlockAchievement(const std::string& /*achievement*/) {}
     virtual void doAdmobInit() {}
     virtual void doAdmobCache(const std::string& /*placement*/) {}

@@ -161,6 +161,7 @@ void KitOverlay::detach() {
     removeAllChildren();
     banner_ = modal_ = toast_ = nullptr;
     countdown_ = nullptr;
+    leaderboardCard_ = nullptr;
     const engine::RefPtr<KitOverlay> keep(this);
     removeFromParentAndCleanup(true);
 }
@@ -284,6 +285,7 @@ void KitOverlay::closeModal() {
         modalTimer_ = 0;
     }
     countdown_ = nullptr;
+    leaderboardCard_ = nullptr;
     engine::Node* closing = modal_;
     modal_ = nullptr;
     closing->removeFromParent();
@@ -361,19 +363,22 @@ void KitOverlay::finishVideo(bool watched) {
     }
 }
 
-void KitOverlay::showLeaderboard(const LeaderboardPanel& panel) {
+void KitOverlay::openLeaderboard(LeaderboardCard* card) {
+    const engine::RefPtr<LeaderboardCard> keep(card);
     if (isVideoShown()) {
         return;
     }
-    engine::Node* card = openModal(kLeaderboardName, "LEADERBOARD", "");
-    const float width = kCardWidth - 60;
-    card->addChild(
-        text(panel.source, kBodyFont, 24, kInk, {kCardWidth / 2, kCardHeight - 130}, width));
-    // Ten rows and the player's own line fit from under the source line down to the close button.
-    engine::Label* rows =
-        text(panel.rows, kBodyFont, 26, kInk, {kCardWidth / 2, kCardHeight - 175}, width);
-    rows->setAnchorPoint({0.5f, 1.0f});
-    card->addChild(rows);
+    openModal(kLeaderboardName, "LEADERBOARD", "")->addChild(card);
+    leaderboardCard_ = card;
+}
+
+void KitOverlay::showLeaderboard(const LeaderboardPanel& panel) {
+    if (leaderboardCard_ == nullptr) {
+        openLeaderboard(LeaderboardCard::create({}, 0, {}));
+    }
+    if (leaderboardCard_ != nullptr) {
+        leaderboardCard_->show(panel);
+    }
 }
 
 bool KitOverlay::isLeaderboardShown() const {

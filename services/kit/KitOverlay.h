@@ -17,6 +17,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "services/kit/LeaderboardCard.h"
 #include "services/kit/LeaderboardPanel.h"
 
 #include <functional>
@@ -55,7 +56,12 @@ public:
     // The rewarded-video stand-in: after kVideoSeconds it closes by itself and onEnd(true) runs;
     // the close button before that ends it with onEnd(false).
     void showVideo(const std::string& network, std::function<void(bool watched)> onEnd);
-    // Opens the leaderboard panel, or shows new words in the one that is open.
+    // Opens the leaderboard panel with its card, which the caller keeps filling; closing the
+    // panel destroys the card.
+    void openLeaderboard(LeaderboardCard* card);
+    // The card of the open leaderboard panel, or null.
+    LeaderboardCard* leaderboardCard() const { return leaderboardCard_; }
+    // Shows new words in the open leaderboard panel, or opens one that shows only them.
     void showLeaderboard(const LeaderboardPanel& panel);
     void showToast(const std::string& title, const std::string& text);
 
@@ -96,6 +102,7 @@ private:
     engine::Node* modal_ = nullptr;
     engine::Node* toast_ = nullptr;
     engine::Label* countdown_ = nullptr;
+    LeaderboardCard* leaderboardCard_ = nullptr;
     std::function<void()> onClose_;
     std::function<void(bool)> videoEnd_;
     engine::TimerId modalTimer_ = 0;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ public:
         std::chrono::milliseconds exitPatience{2000};
     };
     using BoardReady = std::function<void(std::optional<protocol::Board>)>;
+    // A kept run's replay bytes, or nothing when the server could not give them.
+    using ReplayReady = std::function<void(std::optional<std::string>)>;
 
     static std::unique_ptr<LeaderboardClient> create(Settings settings);
 
@@ -39,6 +42,10 @@ public:
     // `ready` runs later on the frame thread (never after the client is gone), with nothing when
     // the server could not be reached.
     virtual void fetchBoard(const std::string& playerId, BoardReady ready) = 0;
+    // The same for the board of a day of the daily track (days since 1970-01-01).
+    virtual void fetchDayBoard(std::int32_t day, const std::string& playerId, BoardReady ready) = 0;
+    // The replay of a run the server keeps, by its id; `ready` as for the boards.
+    virtual void fetchReplay(const std::string& runId, ReplayReady ready) = 0;
     // Runs waiting for the server's answer.
     virtual std::size_t waiting() const = 0;
 };

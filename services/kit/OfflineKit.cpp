@@ -2,8 +2,10 @@
 
 #include "data/DisplayName.h"
 #include "data/PlayerIdentity.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "gameplay/run/DailyTrack.h"
 #include "services/kit/AchievementTitles.h"
 #include "services/kit/LeaderboardPanel.h"
 
@@ -118,22 +120,103 @@ void OfflineKit::doPlayGamesSubmitScore(const std::string& leaderboard, int scor
 }
 
 void OfflineKit::doPlayGamesShowLeaderboard(const std::string& leaderboard,
-                                            const std::string& playerId) {
+                                            const std::string& playerId,
+                                            LeaderboardActions actions) {
     const std::string board = config_.identifier("playgames", leaderboard);
-    if (!online_) {
-        overlay().showLeaderboard(LeaderboardPanel::offline(records_.bestScores(board, 10), false));
+    panelActions_ = std::move(actions);
+    panelToday_ = static_cast<std::int32_t>(daily::dayAt(engine::Clock::nowSeconds()));
+    LeaderboardCard::Handlers handlers;
+    handlers.choose = [this, board, playerId](LeaderboardCard::Choice choice) {
+        showBoard(board, playerId, choice);
+    };
+    handlers.watchRow = [this](const std::string& run, const std::string& title) {
+        watchRow(run, title);
+    };
+    if (panelActions_.playDay) {
+        handlers.playDay = [this](std::int32_t day) {
+            leavePanelFor([play = panelActions_.playDay, day] { play(day); });
+        };
+    }
+    if (panelActions_.watchOwnBest) {
+        handlers.watchOwnBest = [this] { leavePanelFor(panelActions_.watchOwnBest); };
+    }
+    const LeaderboardCard::Choice first{panelActions_.openOnToday ? LeaderboardCard::Board::Day
+                                                                  : LeaderboardCard::Board::AllTime,
+                                        panelToday_};
+    overlay().openLeaderboard(LeaderboardCard::create(first, panelToday_, std::move(handlers)));
+    showBoard(board, playerId, first);
+}
+
+void OfflineKit::showBoard(const std::string& board, const std::string& playerId,
+                           LeaderboardCard::Choice choice) {
+    LeaderboardCard* card = overlay().leaderboardCard();
+    if (card == nullptr) {
         return;
     }
-    overlay().showLeaderboard(LeaderboardPanel::connecting());
-    online_->fetchBoard(playerId, [this, board](std::optional<protocol::Board> online) {
-        // Closed by the player meanwhile: it stays closed.
-        if (!overlay().isLeaderboardShown()) {
+    const bool ofDay = choice.board == LeaderboardCard::Board::Day;
+    const std::string date = daily::dateText(choice.day);
+    const bool today = choice.day == panelToday_;
+    const std::int32_t todayBest = panelActions_.todayBest;
+    const auto withoutServer = [this, board, ofDay, date, today, todayBest](bool unreachable) {
+        return ofDay ? LeaderboardPanel::offlineDay(date, today, todayBest, unreachable)
+                     : LeaderboardPanel::offline(records_.bestScores(board, 10), unreachable);
+    };
+    if (!online_) {
+        card->show(withoutServer(false));
+        return;
+    }
+    card->show(LeaderboardPanel::connecting());
+    auto shown = [this, choice, ofDay, date, today,
+                  withoutServer](std::optional<protocol::Board> online) {
+        // Closed by the player meanwhile, or another board chosen: this answer is for no one.
+        LeaderboardCard* open = overlay().leaderboardCard();
+        if (open == nullptr || !(open->choice() == choice)) {
             return;
         }
-        overlay().showLeaderboard(
-            online ? LeaderboardPanel::online(*online)
-                   : LeaderboardPanel::offline(records_.bestScores(board, 10), true));
+        if (!online) {
+            open->show(withoutServer(true));
+        } else {
+            open->show(ofDay ? LeaderboardPanel::day(*online, date, today)
+                             : LeaderboardPanel::online(*online));
+        }
+    };
+    if (ofDay) {
+        online_->fetchDayBoard(choice.day, playerId, std::move(shown));
+    } else {
+        online_->fetchBoard(playerId, std::move(shown));
+    }
+}
+
+void OfflineKit::watchRow(const std::string& run, const std::string& title) {
+    LeaderboardCard* card = overlay().leaderboardCard();
+    if (card == nullptr || !online_ || !panelActions_.watchRun) {
+        return;
+    }
+    card->say("Fetching the run of " + title + "...");
+    online_->fetchReplay(run, [this, title](std::optional<std::string> replay) {
+        LeaderboardCard* open = overlay().leaderboardCard();
+        if (open == nullptr) {
+            return;
+        }
+        if (!replay) {
+            open->say("The run could not be fetched; try again later.");
+            return;
+        }
+        leavePanelFor([watch = panelActions_.watchRun, bytes = std::move(*replay), title] {
+            watch(bytes, title);
+        });
     });
+}
+
+void OfflineKit::leavePanelFor(std::function<void()> action) {
+    engine::MainThreadQueue::getInstance().post(
+        [this, alive = std::weak_ptr<const OfflineKit*>(self_), action = std::move(action)] {
+            if (alive.expired()) {
+                return;
+            }
+            overlay().pressClose();
+            action();
+        });
 }
 
 void OfflineKit::doPlayGamesUnlockAchievement(const std::string& achievement) {

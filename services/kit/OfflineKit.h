@@ -70,8 +70,8 @@ protected:
     void doPlayGamesSignIn() override;
     void doPlayGamesSubmitScore(const std::string& leaderboard, int score,
                                 const ScoredRun& run) override;
-    void doPlayGamesShowLeaderboard(const std::string& leaderboard,
-                                    const std::string& playerId) override;
+    void doPlayGamesShowLeaderboard(const std::string& leaderboard, const std::string& playerId,
+                                    LeaderboardActions actions) override;
     void doPlayGamesUnlockAchievement(const std::string& achievement) override;
     void doAdmobCache(const std::string& placement) override;
     void doAdmobShow(const std::string& placement) override;
@@ -93,6 +93,12 @@ private:
     void deliver(std::function<void()> event);
     static AdColonyAdInfo adColonyInfo(const std::string& zone, bool shown);
     void startOnlineLeaderboard();
+    // The leaderboard panel's board of the card's choice, and the watching of one of its runs.
+    void showBoard(const std::string& board, const std::string& playerId,
+                   LeaderboardCard::Choice choice);
+    void watchRow(const std::string& run, const std::string& title);
+    // Closes the panel, then does what it led to, outside any of the panel's own calls.
+    void leavePanelFor(std::function<void()> action);
 
     Settings settings_;
     std::set<std::string> readyVideos_;
@@ -102,6 +108,9 @@ private:
     std::set<std::string> cachedPlacements_;
     engine::RefPtr<KitOverlay> overlay_;
     std::unique_ptr<LeaderboardClient> online_;
+    // What the open leaderboard panel offers; its day is today's by the game's clock.
+    LeaderboardActions panelActions_;
+    std::int32_t panelToday_ = 0;
     // Lets a call posted back to the frame thread know the kit still exists.
     std::shared_ptr<const OfflineKit*> self_;
     // Last: destroyed first, so no event runs on a half-destroyed kit.

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "gameplay/run/DailyTrack.h"
 #include "services/protocol/LeaderboardProtocol.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ OnlineLeaderboard::~OnlineLeaderboard() {
     closing_ = true;
     closeBy_ = Clock::now() + settings_.exitPatience;
     boardRequest_.reset();
+    replayRequest_.reset();
     wake_.notify_all();
     finished_.wait_until(lock, closeBy_, [this] { return done_; });
     lock.unlock();
@@ -42,7 +44,20 @@ void OnlineLeaderboard::submit(const std::string& playerId, const std::string& r
 
 void OnlineLeaderboard::fetchBoard(const std::string& playerId, BoardReady ready) {
     std::lock_guard lock(mutex_);
-    boardRequest_ = BoardRequest{playerId, std::move(ready)};
+    boardRequest_ = BoardRequest{playerId, std::move(ready), std::nullopt};
+    wake_.notify_all();
+}
+
+void OnlineLeaderboard::fetchDayBoard(std::int32_t day, const std::string& playerId,
+                                      BoardReady ready) {
+    std::lock_guard lock(mutex_);
+    boardRequest_ = BoardRequest{playerId, std::move(ready), day};
+    wake_.notify_all();
+}
+
+void OnlineLeaderboard::fetchReplay(const std::string& runId, ReplayReady ready) {
+    std::lock_guard lock(mutex_);
+    replayRequest_ = ReplayRequest{runId, std::move(ready)};
     wake_.notify_all();
 }
 
@@ -57,6 +72,8 @@ void OnlineLeaderboard::run() {
             send(lock);
         } else if (boardRequest_) {
             fetch(lock);
+        } else if (replayRequest_) {
+            fetchReplay(lock);
         } else if (!jobs_.empty() && Clock::now() >= nextAttempt_) {
             send(lock);
         } else if (jobs_.empty()) {
@@ -89,10 +106,13 @@ void OnlineLeaderboard::fetch(std::unique_lock<std::mutex>& lock) {
     BoardRequest request = std::move(*boardRequest_);
     boardRequest_.reset();
     lock.unlock();
-    const HttpResponse top = http_->get(settings_.server + protocol::topQuery());
+    const std::string date = request.day ? daily::dateText(*request.day) : std::string();
+    const HttpResponse top = http_->get(
+        settings_.server + (request.day ? protocol::dailyTopQuery(date) : protocol::topQuery()));
     HttpResponse me;
     if (top.status == 200) {
-        me = http_->postJson(settings_.server + protocol::kMePath,
+        me = http_->postJson(settings_.server + (request.day ? protocol::dailyMePath(date)
+                                                             : std::string(protocol::kMePath)),
                              protocol::meRequest(request.playerId));
     }
     std::optional<protocol::Board> board =
@@ -103,6 +123,22 @@ void OnlineLeaderboard::fetch(std::unique_lock<std::mutex>& lock) {
         nextAttempt_ = Clock::now();
     }
     toFrameThread([ready = std::move(request.ready), board = std::move(board)] { ready(board); });
+}
+
+void OnlineLeaderboard::fetchReplay(std::unique_lock<std::mutex>& lock) {
+    ReplayRequest request = std::move(*replayRequest_);
+    replayRequest_.reset();
+    lock.unlock();
+    std::optional<std::string> replay;
+    if (protocol::isRunId(request.runId)) {
+        HttpResponse answer = http_->get(settings_.server + protocol::replayPath(request.runId));
+        if (answer.status == 200 && !answer.body.empty()) {
+            replay = std::move(answer.body);
+        }
+    }
+    lock.lock();
+    toFrameThread(
+        [ready = std::move(request.ready), replay = std::move(replay)] { ready(replay); });
 }
 
 void OnlineLeaderboard::toFrameThread(std::function<void()> work) {

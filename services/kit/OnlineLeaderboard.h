@@ -39,6 +39,8 @@ public:
 
     void submit(const std::string& playerId, const std::string& replay) override;
     void fetchBoard(const std::string& playerId, BoardReady ready) override;
+    void fetchDayBoard(std::int32_t day, const std::string& playerId, BoardReady ready) override;
+    void fetchReplay(const std::string& runId, ReplayReady ready) override;
     std::size_t waiting() const override { return outbox_.entries().size(); }
 
 private:
@@ -46,11 +48,17 @@ private:
     struct BoardRequest {
         std::string playerId;
         BoardReady ready;
+        std::optional<std::int32_t> day; // a day's board, not the game's
+    };
+    struct ReplayRequest {
+        std::string runId;
+        ReplayReady ready;
     };
 
     void run();
     void send(std::unique_lock<std::mutex>& lock);
     void fetch(std::unique_lock<std::mutex>& lock);
+    void fetchReplay(std::unique_lock<std::mutex>& lock);
     // Hands work to the frame thread, unless the game is ending.
     void toFrameThread(std::function<void()> work);
 
@@ -67,6 +75,7 @@ private:
     // What is left to send, in the outbox's order.
     std::deque<SubmissionOutbox::Entry> jobs_;
     std::optional<BoardRequest> boardRequest_;
+    std::optional<ReplayRequest> replayRequest_;
     Clock::time_point nextAttempt_{};
     bool closing_ = false;
     bool done_ = false;

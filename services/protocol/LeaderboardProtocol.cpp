@@ -3,6 +3,8 @@
 #include "engine/base/Base64.h"
 #include "engine/base/JsonWriter.h"
 
+#include <algorithm>
+
 namespace protocol {
 
 namespace {
@@ -30,6 +32,10 @@ std::optional<Entry> entryIn(const json& entry) {
     out.score = score->get<int>();
     const auto you = entry.find(field::kYou);
     out.you = you != entry.end() && you->is_boolean() && you->get<bool>();
+    const auto run = entry.find(field::kRun);
+    if (run != entry.end() && run->is_string() && isRunId(run->get<std::string>())) {
+        out.run = run->get<std::string>();
+    }
     return out;
 }
 
@@ -54,6 +60,25 @@ const char* endName(RunEnd end) {
 
 std::string topQuery() {
     return std::string(kTopPath) + "?" + field::kCount + "=" + std::to_string(kTopCount);
+}
+
+std::string dailyTopQuery(std::string_view date) {
+    return std::string(kDailyPath) + std::string(date) + "/top?" + field::kCount + "=" +
+           std::to_string(kTopCount);
+}
+
+std::string dailyMePath(std::string_view date) {
+    return std::string(kDailyPath) + std::string(date) + "/me";
+}
+
+std::string replayPath(std::string_view runId) {
+    return std::string(kRunsPath) + "/" + std::string(runId) + kReplaySuffix;
+}
+
+bool isRunId(std::string_view text) {
+    return text.size() == kRunIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string runRequest(const std::string& playerId, const std::string& name,

@@ -21,6 +21,12 @@ inline constexpr const char* kRunsPath = "/v1/runs";
 inline constexpr const char* kTopPath = "/v1/top";
 inline constexpr const char* kMePath = "/v1/me";
 inline constexpr const char* kHealthPath = "/v1/health";
+// The board of a day of the daily track: /v1/daily/YYYY-MM-DD/top and /v1/daily/YYYY-MM-DD/me.
+inline constexpr const char* kDailyPath = "/v1/daily/";
+// A kept run's replay: /v1/runs/ID/replay, the replay's bytes (application/octet-stream).
+inline constexpr const char* kReplaySuffix = "/replay";
+// A run's id on the server: this many lowercase hex digits.
+inline constexpr std::size_t kRunIdLength = 16;
 // How many of the best the game shows.
 inline constexpr int kTopCount = 10;
 
@@ -48,6 +54,10 @@ inline constexpr const char* kVersion = "version";
 inline constexpr const char* kError = "error";
 inline constexpr const char* kCode = "code";
 inline constexpr const char* kMessage = "message";
+inline constexpr const char* kRun = "run";     // a kept run's id, in entries and answers
+inline constexpr const char* kDay = "day";     // "YYYY-MM-DD", of a daily board
+inline constexpr const char* kTrack = "track"; // the day's generator state, 12 hex digits
+inline constexpr const char* kDaily = "daily"; // the day's best after a daily run, with its rank
 } // namespace field
 
 // The codes of the server's refusals: stable for clients (the messages are for people).
@@ -92,6 +102,12 @@ const char* endName(RunEnd end);
 
 // GET top for the game's board: "/v1/top?n=10".
 std::string topQuery();
+// The day's board: "/v1/daily/2024-02-29/top?n=10" and "/v1/daily/2024-02-29/me".
+std::string dailyTopQuery(std::string_view date);
+std::string dailyMePath(std::string_view date);
+// "/v1/runs/0123456789abcdef/replay".
+std::string replayPath(std::string_view runId);
+bool isRunId(std::string_view text);
 
 // The body of POST /v1/runs (the replay's bytes go in base64); an empty name becomes "Player-"
 // and four hex digits of a hash of the id, which tell players apart and give away too little of
@@ -109,6 +125,8 @@ struct Entry {
     std::string name;
     int score = 0;
     bool you = false;
+    // The run's id, when the server keeps its replay for watching; empty otherwise.
+    std::string run;
 };
 
 struct Board {

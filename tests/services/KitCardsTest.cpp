@@ -150,27 +150,61 @@ TEST_F(KitCardsTest, TheRewardedVideoReadsClearly) {
     expectReadable("kit.video", 4); // title, body, countdown, close
 }
 
-TEST_F(KitCardsTest, TheLeaderboardReadsClearly) {
-    overlay->showLeaderboard(
-        kit::LeaderboardPanel::offline({{37, "2026-11-02"}, {12, "2026-11-01"}}, true));
-    expectReadable("kit.leaderboard", 4); // title, source, rows, close
+// Both boards of the panel, offline and with a full online board: every line reads clearly, the
+// rows stay above the buttons into the game, and those above the close button.
+TEST_F(KitCardsTest, TheLeaderboardReadsClearlyAndKeepsItsPartsApart) {
+    constexpr std::int32_t kToday = 19'782;
+    kit::LeaderboardCard::Handlers handlers;
+    handlers.choose = [](kit::LeaderboardCard::Choice) {};
+    handlers.watchRow = [](const std::string&, const std::string&) {};
+    handlers.playDay = [](std::int32_t) {};
+    handlers.watchOwnBest = [] {};
     protocol::Board board;
     for (int rank = 1; rank <= 10; ++rank) {
-        board.top.push_back({rank, "Player-" + std::to_string(rank), 200 - rank});
+        board.top.push_back({rank, "Player-" + std::to_string(rank), 200 - rank, false,
+                             rank % 2 == 0 ? "0123456789abcdef" : ""});
     }
-    board.own = protocol::Entry{1234, "Me", 40, true};
+    board.own = protocol::Entry{1234, "Me", 40, true, ""};
     board.players = 56789;
-    overlay->showLeaderboard(kit::LeaderboardPanel::online(board));
-    expectReadable("kit.leaderboard", 4);
-    // A full board stays above the close button.
-    std::vector<engine::Label*> labels;
-    collectLabels(overlay->getChildByName("kit.leaderboard"), labels);
-    const float closeTop = kit::KitOverlay::closeButtonPosition().y + 38;
-    for (engine::Label* label : labels) {
-        if (label->getString() != "CLOSE") {
-            EXPECT_GT(label->getWorldBoundingBox().getMinY(), closeTop) << label->getString();
+    struct Case {
+        const char* name;
+        kit::LeaderboardCard::Board shows;
+        kit::LeaderboardPanel words;
+        int lines; // the title, two tabs, the source, the rows, a button into the game, close
+    };
+    using Shows = kit::LeaderboardCard::Board;
+    const Case cases[] = {
+        {"offline", Shows::AllTime,
+         kit::LeaderboardPanel::offline({{37, "2026-11-02"}, {12, "2026-11-01"}}, true), 8},
+        {"online", Shows::AllTime, kit::LeaderboardPanel::online(board), 17},
+        // The day's board has "<" for the day before too.
+        {"offline day", Shows::Day,
+         kit::LeaderboardPanel::offlineDay("2024-02-29", true, 23, false), 8},
+        {"online day", Shows::Day, kit::LeaderboardPanel::day(board, "2024-02-29", true), 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        overlay->openLeaderboard(kit::LeaderboardCard::create({c.shows, kToday}, kToday, handlers));
+        overlay->showLeaderboard(c.words);
+        expectReadable("kit.leaderboard", c.lines);
+        engine::Node* card = overlay->leaderboardCard();
+        ASSERT_NE(card, nullptr);
+        const engine::Node* action = card->getChildren().front()->getChildByName(
+            c.shows == Shows::Day ? "kit.leaderboard.play" : "kit.leaderboard.best");
+        ASSERT_NE(action, nullptr);
+        const engine::Rect actionBox = action->getWorldBoundingBox();
+        EXPECT_GT(actionBox.getMinY(), kit::KitOverlay::closeButtonPosition().y + 38);
+        std::vector<engine::Label*> labels;
+        collectLabels(card, labels);
+        for (engine::Label* label : labels) {
+            const engine::Rect box = label->getWorldBoundingBox();
+            if (box.getMidY() > actionBox.getMaxY()) {
+                EXPECT_GT(box.getMinY(), actionBox.getMaxY()) << label->getString();
+            }
         }
     }
+    // The rows whose run the server keeps are the ones to tap.
+    EXPECT_EQ(kit::LeaderboardPanel::online(board).watchable.size(), 5u);
 }
 
 TEST_F(KitCardsTest, TheAdCardReadsClearly) {

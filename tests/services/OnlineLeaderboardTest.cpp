@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -45,6 +46,9 @@ public:
         std::mutex mutex;
         std::vector<kit::HttpResponse> script;
         std::vector<std::pair<Clock::time_point, std::string>> posts;
+        // GET answers by address; any other address is not reached.
+        std::map<std::string, kit::HttpResponse> gets;
+        std::vector<std::string> postUrls;
         bool hang = false;
         bool cancelled = false;
         std::condition_variable cancel;
@@ -52,10 +56,15 @@ public:
 
     explicit ScriptedHttp(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
-    kit::HttpResponse get(const std::string& /*url*/) override { return noAnswer(); }
-    kit::HttpResponse postJson(const std::string& /*url*/, const std::string& body) override {
+    kit::HttpResponse get(const std::string& url) override {
+        std::lock_guard lock(shared_->mutex);
+        const auto found = shared_->gets.find(url);
+        return found == shared_->gets.end() ? noAnswer() : found->second;
+    }
+    kit::HttpResponse postJson(const std::string& url, const std::string& body) override {
         std::unique_lock lock(shared_->mutex);
         shared_->posts.emplace_back(Clock::now(), body);
+        shared_->postUrls.push_back(url);
         if (shared_->hang) {
             shared_->cancel.wait(lock, [this] { return shared_->cancelled; });
             return noAnswer();
@@ -271,6 +280,50 @@ TEST_F(OnlineLeaderboardTest, TheBoardIsReadFromTheServersAnswersOnly) {
          {noAnswer(), answer(503, "{}"), answer(200, "[]"), answer(200, "{\"entries\":3}")}) {
         EXPECT_FALSE(protocol::boardIn(bad.status, bad.body, me.status, me.body))
             << bad.status << bad.body;
+    }
+}
+
+// A day's board and a kept run's replay, each at its own address; a run id that is none is not
+// asked for at all.
+TEST_F(OnlineLeaderboardTest, TheDaysBoardAndAKeptRunAreAskedForAtTheirAddresses) {
+    auto board = start({answer(200, R"({"best":{"rank":3,"name":"Me","score":9},"players":4})")});
+    {
+        std::lock_guard lock(http->mutex);
+        http->gets["http://127.0.0.1:9/v1/daily/2024-02-29/top?n=10"] = answer(
+            200, R"({"entries":[{"rank":1,"name":"Ann","score":41,"run":"0123456789abcdef"}]})");
+        http->gets["http://127.0.0.1:9/v1/runs/0123456789abcdef/replay"] =
+            answer(200, std::string("ZRPL\x02 bytes", 12));
+    }
+    std::optional<protocol::Board> day;
+    bool dayAnswered = false;
+    board->fetchDayBoard(19'782, kPlayer, [&](std::optional<protocol::Board> answered) {
+        day = std::move(answered);
+        dayAnswered = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return dayAnswered; }));
+    ASSERT_TRUE(day);
+    ASSERT_EQ(day->top.size(), 1u);
+    EXPECT_EQ(day->top[0].run, "0123456789abcdef");
+    EXPECT_EQ(day->own->rank, 3);
+    EXPECT_EQ(day->players, 4);
+    EXPECT_EQ(http->postUrls,
+              std::vector<std::string>{"http://127.0.0.1:9/v1/daily/2024-02-29/me"});
+
+    struct Case {
+        std::string run;
+        std::optional<std::string> replay;
+    };
+    for (const Case& c : {Case{"0123456789abcdef", std::string("ZRPL\x02 bytes", 12)},
+                          Case{"fedcba9876543210", std::nullopt}, // not kept: no answer
+                          Case{"../../v1/health?", std::nullopt}}) {
+        std::optional<std::string> replay = "unset";
+        bool answered = false;
+        board->fetchReplay(c.run, [&](std::optional<std::string> got) {
+            replay = std::move(got);
+            answered = true;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return answered; })) << c.run;
+        EXPECT_EQ(replay, c.replay) << c.run;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "services/kit/web/BrowserLeaderboard.h"
 
 #include "engine/base/MainThreadQueue.h"
+#include "gameplay/run/DailyTrack.h"
 #include "services/protocol/LeaderboardProtocol.h"
 
 #include <cstring>
@@ -118,8 +119,42 @@ void BrowserLeaderboard::answered(const SubmissionOutbox::Entry& job,
 }
 
 void BrowserLeaderboard::fetchBoard(const std::string& playerId, BoardReady ready) {
-    exchange("GET", protocol::topQuery(), {},
-             [this, playerId, ready = std::move(ready)](const HttpResponse& top) {
+    fetchBoardAt(protocol::topQuery(), protocol::kMePath, playerId, std::move(ready));
+}
+
+void BrowserLeaderboard::fetchDayBoard(std::int32_t day, const std::string& playerId,
+                                       BoardReady ready) {
+    const std::string date = daily::dateText(day);
+    fetchBoardAt(protocol::dailyTopQuery(date), protocol::dailyMePath(date), playerId,
+                 std::move(ready));
+}
+
+void BrowserLeaderboard::fetchReplay(const std::string& runId, ReplayReady ready) {
+    const auto hand = [this](ReplayReady done, std::optional<std::string> replay) {
+        engine::MainThreadQueue::getInstance().post(
+            [alive = std::weak_ptr<BrowserLeaderboard*>(self_), done = std::move(done),
+             replay = std::move(replay)] {
+                if (!alive.expired()) {
+                    done(replay);
+                }
+            });
+    };
+    if (!protocol::isRunId(runId)) {
+        hand(std::move(ready), std::nullopt);
+        return;
+    }
+    exchange("GET", protocol::replayPath(runId), {},
+             [hand, ready = std::move(ready)](const HttpResponse& answer) {
+                 hand(ready, answer.status == 200 && !answer.body.empty()
+                                 ? std::optional<std::string>(answer.body)
+                                 : std::nullopt);
+             });
+}
+
+void BrowserLeaderboard::fetchBoardAt(const std::string& topPath, const std::string& mePath,
+                                      const std::string& playerId, BoardReady ready) {
+    exchange("GET", topPath, {},
+             [this, mePath, playerId, ready = std::move(ready)](const HttpResponse& top) {
                  const auto show = [this, ready](const HttpResponse& topAnswer,
                                                  const HttpResponse& me) {
                      std::optional<protocol::Board> board =
@@ -142,7 +177,7 @@ void BrowserLeaderboard::fetchBoard(const std::string& playerId, BoardReady read
                      show(top, {});
                      return;
                  }
-                 exchange("POST", protocol::kMePath, protocol::meRequest(playerId),
+                 exchange("POST", mePath, protocol::meRequest(playerId),
                           [show, top](const HttpResponse& me) { show(top, me); });
              });
 }

@@ -28,6 +28,8 @@ public:
 
     void submit(const std::string& playerId, const std::string& replay) override;
     void fetchBoard(const std::string& playerId, BoardReady ready) override;
+    void fetchDayBoard(std::int32_t day, const std::string& playerId, BoardReady ready) override;
+    void fetchReplay(const std::string& runId, ReplayReady ready) override;
     std::size_t waiting() const override { return outbox_.entries().size(); }
 
 private:
@@ -35,6 +37,9 @@ private:
 
     void pump();
     void answered(const SubmissionOutbox::Entry& job, const HttpResponse& response);
+    // A board from its GET top and POST me paths.
+    void fetchBoardAt(const std::string& topPath, const std::string& mePath,
+                      const std::string& playerId, BoardReady ready);
     // One exchange; `done` runs on the page's thread, only while this client lives.
     void exchange(const char* method, const std::string& path, const std::string& body,
                   Answer done);
