@@ -238,8 +238,9 @@ void KitOverlay::showBanner(const std::string&) {
     auto* band = engine::LayerColor::create({24, 22, 36, 255}, width, kBannerHeight);
     band->setName("kit.banner");
     band->setPosition(origin);
-    band->addChild(text("ZUNDRA  \u00b7  39 skins to collect in the gallery", kTitleFont, 30,
-                        {200, 200, 215}, {width / 2, kBannerHeight / 2}));
+    // Quieter than the game's own labels, which it must never outshine.
+    band->addChild(text("ZUNDRA  \u00b7  39 skins to collect in the gallery", kTitleFont, 28,
+                        {150, 146, 172}, {width / 2, kBannerHeight / 2}));
     addChild(band, 0);
     banner_ = band;
 }
