@@ -7,8 +7,12 @@
 //                 by the time the music has come
 //   progress      how the page's progress bar moved: the share shown at a quarter, half and
 //                 three quarters of the wait, and how many distinct values it showed
+//   repeat        a visit after one that let the service worker cache the site (served over
+//                 127.0.0.1, a secure origin): navigation start to the first frame, on the same
+//                 link, and the bytes that crossed it
 // Optionally beside another build of the site (BASELINE_SITE, say today's main), in the same run.
 // Usage: node bench/web/first_visit.mjs [RUNS] [SITE] [BASELINE_SITE]    (after scripts/build-web)
+import { existsSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -52,7 +56,7 @@ const PROGRESS_PROBE = () => {
   requestAnimationFrame(sample);
 };
 
-async function visit(browser, url, link) {
+async function visit(browser, url, link, laterMusic) {
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   await context.addInitScript(PROGRESS_PROBE);
   const page = await context.newPage();
@@ -91,8 +95,10 @@ async function visit(browser, url, link) {
   const { first, seen } = await page.evaluate(() => ({
     first: window.zundraFirstFrameTime, seen: window.progressSeen,
   }));
-  const musicAt = await Promise.race([musicArrived,
-                                      page.waitForTimeout(60000).then(() => null)]);
+  // A site that packs its music with the rest has it before the first frame.
+  const musicAt = laterMusic ? await Promise.race([musicArrived,
+                                                   page.waitForTimeout(60000).then(() => null)])
+    : null;
   await context.close();
   const firstOnClock = start + first / 1000;
   const bytesBefore = arrivals.filter(([t]) => t <= firstOnClock).reduce((s, [, b]) => s + b, 0);
@@ -108,6 +114,34 @@ async function visit(browser, url, link) {
   };
 }
 
+// A second visit, once the first one's service worker has cached the whole site.
+async function repeatVisit(browser, url, link) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.zundraFirstFrameTime !== undefined, null,
+                             { timeout: 120000 });
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => (await caches.keys()).some((n) => n.startsWith("zundra-") &&
+                                                                      n !== "zundra-first-visit"),
+                             null, { timeout: 60000, polling: 200 });
+  await page.waitForTimeout(1000);
+  const client = await context.newCDPSession(page);
+  await client.send("Network.enable");
+  await client.send("Network.emulateNetworkConditions", {
+    offline: false, latency: link.latency,
+    downloadThroughput: link.down / 8, uploadThroughput: link.up / 8,
+  });
+  let bytes = 0;
+  client.on("Network.dataReceived", (event) => (bytes += event.encodedDataLength));
+  await page.reload({ waitUntil: "commit" });
+  await page.waitForFunction(() => window.zundraFirstFrameTime !== undefined, null,
+                             { timeout: 120000, polling: 50 });
+  const first = await page.evaluate(() => window.zundraFirstFrameTime);
+  await context.close();
+  return { first, bytes };
+}
+
 const browser = await launchBrowser();
 try {
   for (const site of SITES) {
@@ -116,7 +150,8 @@ try {
     for (const link of LINKS) {
       const runs = [];
       for (let i = 0; i < RUNS; i++) {
-        runs.push(await visit(browser, server.url, link));
+        runs.push(await visit(browser, server.url, link,
+                              existsSync(join(site, "zundra-music.data"))));
       }
       const progress = [0, 1, 2].map((k) => runs.map((r) => r.progress[k]));
       const music = runs.map((r) => r.music).filter((m) => m !== null);
@@ -127,6 +162,10 @@ try {
       console.log(`    progress shown at a quarter, half, three quarters of the wait: ` +
                   progress.map((p) => `${Math.round(median(p) * 100)} %`).join(", ") +
                   `; ${median(runs.map((r) => r.steps))} distinct values (${RUNS} visits)`);
+      const again = await repeatVisit(browser, server.url, link);
+      console.log(`    repeat visit (the service worker's copy): first frame ` +
+                  `${(again.first / 1000).toFixed(2)} s, ${(again.bytes / 1e6).toFixed(3)} MB ` +
+                  `over the link`);
     }
     await server.close();
   }
