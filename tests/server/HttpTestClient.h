@@ -128,29 +128,11 @@ public:
                 return {};
             }
         }
-        HttpAnswer answer;
-        const std::string head = received_.substr(0, end);
-        std::size_t line = head.find("\r\n");
-        const std::string status = head.substr(0, line);
-        if (status.size() < 12 || status.rfind("HTTP/1.", 0) != 0) {
+        HttpAnswer answer = head(received_.substr(0, end));
+        if (!answer) {
             return {};
         }
-        answer.status = std::atoi(status.c_str() + 9);
-        while (line != std::string::npos && line < head.size()) {
-            const std::size_t next = head.find("\r\n", line + 2);
-            const std::string field = head.substr(line + 2, next - line - 2);
-            const std::size_t colon = field.find(':');
-            if (colon != std::string::npos) {
-                std::string name = field.substr(0, colon);
-                std::transform(name.begin(), name.end(), name.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                const std::size_t value = field.find_first_not_of(' ', colon + 1);
-                answer.headers[name] = value == std::string::npos ? "" : field.substr(value);
-            }
-            line = next;
-        }
-        const std::size_t length = std::stoul(
-            answer.header("content-length").empty() ? "0" : answer.header("content-length"));
+        const std::size_t length = contentLength(answer);
         while (received_.size() < end + 4 + length) {
             if (!receiveMore()) {
                 return {};
@@ -163,6 +145,19 @@ public:
         }
         return answer;
     }
+
+    // The answer that the whole of these bytes is, or none.
+    static HttpAnswer parse(const std::string& received) {
+        const std::size_t end = received.find("\r\n\r\n");
+        HttpAnswer answer = end == std::string::npos ? HttpAnswer() : head(received.substr(0, end));
+        if (answer && received.size() >= end + 4 + contentLength(answer)) {
+            answer.body = received.substr(end + 4, contentLength(answer));
+            return answer;
+        }
+        return {};
+    }
+
+    int descriptor() const { return fd_; }
 
     // Whether the server closes the connection (and sends nothing more) within the patience.
     bool closedByServer() {
@@ -186,6 +181,34 @@ public:
     }
 
 private:
+    // The status line and the header fields.
+    static HttpAnswer head(const std::string& text) {
+        HttpAnswer answer;
+        std::size_t line = text.find("\r\n");
+        const std::string status = text.substr(0, line);
+        if (status.size() < 12 || status.rfind("HTTP/1.", 0) != 0) {
+            return {};
+        }
+        answer.status = std::atoi(status.c_str() + 9);
+        while (line != std::string::npos && line < text.size()) {
+            const std::size_t next = text.find("\r\n", line + 2);
+            const std::string field = text.substr(line + 2, next - line - 2);
+            const std::size_t colon = field.find(':');
+            if (colon != std::string::npos) {
+                std::string name = field.substr(0, colon);
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                const std::size_t value = field.find_first_not_of(' ', colon + 1);
+                answer.headers[name] = value == std::string::npos ? "" : field.substr(value);
+            }
+            line = next;
+        }
+        return answer;
+    }
+    static std::size_t contentLength(const HttpAnswer& answer) {
+        const std::string length = answer.header("content-length");
+        return length.empty() ? 0 : std::stoul(length);
+    }
     bool waitReadable() {
         pollfd ready{fd_, POLLIN, 0};
         return fd_ >= 0 && ::poll(&ready, 1, static_cast<int>(patience_.count())) == 1;

@@ -2,12 +2,11 @@
 // in save.db while no server answers and go out once one does, the board the panel shows is the
 // server's, and the whole game, set up by kit.conf, sends what waited but none of the built-in
 // player's runs.
+#include "GameBoardClient.h"
 #include "ReplayMaker.h"
 #include "ServerProcess.h"
-#include "engine/base/MainThreadQueue.h"
 #include "engine/store/memory/KeyValueStore.h"
 #include "services/GameProcess.h"
-#include "services/kit/OnlineLeaderboard.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -35,31 +34,11 @@ int deadPort(const TempDir& dir) {
 }
 
 std::unique_ptr<kit::OnlineLeaderboard> client(int port) {
-    kit::LeaderboardClient::Settings settings;
-    settings.server = address(port);
-    settings.playerName = "Tester";
-    settings.firstRetry = 50ms;
-    return std::make_unique<kit::OnlineLeaderboard>(settings, kit::HttpClient::create({}));
-}
-
-bool pumpUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + 30s;
-    while (!done() && std::chrono::steady_clock::now() < limit) {
-        engine::MainThreadQueue::getInstance().runPending();
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
+    return gameBoardClient(address(port));
 }
 
 std::optional<protocol::Board> fetchBoard(kit::OnlineLeaderboard& board) {
-    bool ready = false;
-    std::optional<protocol::Board> fetched;
-    board.fetchBoard(kPlayer, [&](std::optional<protocol::Board> answer) {
-        fetched = std::move(answer);
-        ready = true;
-    });
-    EXPECT_TRUE(pumpUntil([&] { return ready; }));
-    return fetched;
+    return ::fetchBoard(board, kPlayer);
 }
 
 json post(const ServerProcess& server, const std::string& path, const json& body) {
