@@ -160,13 +160,8 @@ bool DataManager::loadCoin() {
                      kStarBalanceSalt, 0);
 }
 
-void DataManager::saveCoin() {
-    saveCheckedField(starBalance, starBalanceCheck_, kStarBalanceKey, kStarBalanceCheckKey,
-                     kStarBalanceSalt);
-    store().flush();
-}
-
 void DataManager::loadData() {
+    watchStore();
     store().reload();
     bool allPassed = loadSettings();
     allPassed &= loadCoin();
@@ -180,15 +175,22 @@ void DataManager::loadData() {
         const auto slot = static_cast<std::size_t>(i);
         allPassed &= loadField(skinStates[slot], skinChecks_[slot], skinValueKey(i),
                                skinCheckKey(i), skinSalt(i), -1, kSkinStateRange);
-        // The first skin is always owned, and worn when nothing else is; not a failure.
-        if (i == 0 && skinStates[0] == -1) {
-            skinStates[0] = 1;
-        }
     }
     allPassed &= loadPlayerId();
     allPassed &= loadBestReplay();
     allPassed &= dailyBest.load();
+    ownFirstSkin();
+    // A reset not yet written replaces what the file holds.
+    const Progress file = stagedReset_ ? Progress{} : progress();
+    if (staged_) {
+        // A save not yet written is not lost to a load: it goes on top of what the file holds.
+        staged_ = Progress::merged(file, *staged_, saved_);
+        show(*staged_);
+        ownFirstSkin();
+    }
+    saved_ = file;
     if (!allPassed) {
+        stagedRepair_ = true;
         saveData();
     }
 }
@@ -206,13 +208,11 @@ bool DataManager::loadPlayerId() {
     return false;
 }
 
-bool DataManager::loadBestReplay() {
-    const std::string stored = store().getString(kBestReplayKey, "");
-    bestReplay.clear();
+std::optional<std::string> DataManager::decodeStoredReplay(const std::string& stored,
+                                                           std::string& problem) {
     if (stored.empty()) {
-        return true;
+        return std::string();
     }
-    std::string problem;
     if (stored.size() > engine::Base64::encodedSize(kMaxBestReplayBytes)) {
         problem = "it is longer than any kept run";
     } else if (std::optional<std::string> bytes = engine::Base64::decode(stored); !bytes) {
@@ -220,11 +220,21 @@ bool DataManager::loadBestReplay() {
     } else if (const Replay::Decoded decoded = Replay::decode(*bytes); !decoded.replay) {
         problem = decoded.error;
     } else {
-        bestReplay = std::move(*bytes);
-        return true;
+        return bytes;
     }
-    engine::Log::info(kLogTag, "the stored replay of the best run is dropped (" + problem + ")");
-    return false;
+    return std::nullopt;
+}
+
+bool DataManager::loadBestReplay() {
+    std::string problem;
+    std::optional<std::string> bytes =
+        decodeStoredReplay(store().getString(kBestReplayKey, ""), problem);
+    bestReplay = bytes ? std::move(*bytes) : std::string();
+    if (!bytes) {
+        engine::Log::info(kLogTag,
+                          "the stored replay of the best run is dropped (" + problem + ")");
+    }
+    return bytes.has_value();
 }
 
 void DataManager::keepBestRun(std::string replay) {
@@ -232,67 +242,207 @@ void DataManager::keepBestRun(std::string replay) {
 }
 
 void DataManager::saveData() {
+    watchStore();
+    saveSettings();
+    saveCoin();
+    stageProgress();
+    store().setString(kPlayerIdKey, playerId);
+    // The day's best keeps a better record of the file's (another game's, of a later day).
     store().reload();
-    keepStoredBestScore();
     dailyBest.keepStored();
-    writeAll();
+    dailyBest.save();
+    store().flush();
 }
 
-void DataManager::keepStoredBestScore() {
-    const std::int32_t stored = store().getInteger(kBestScoreKey, 0);
-    const std::int32_t check =
-        store().getInteger(kBestScoreCheckKey, getEncryptedValue(0, kBestScoreSalt));
-    if (stored > bestScore && checkHash(stored, check, kBestScoreSalt) &&
-        kCountRange.contains(stored)) {
-        engine::Log::info(kLogTag, "the stored best score " + std::to_string(stored) +
-                                       " is higher than " + std::to_string(bestScore) +
-                                       " and is kept");
-        bestScore = stored;
-        // The run that set it comes with it.
-        loadBestReplay();
-    }
+void DataManager::saveCoin() {
+    watchStore();
+    stageStars();
+    store().flush();
 }
 
 bool DataManager::hasUnsavedProgress() {
     return store().hasUnsavedChanges();
 }
 
-void DataManager::writeAll() {
+void DataManager::resetData() {
+    watchStore();
+    const Progress firstLaunch;
+    show(firstLaunch);
+    saved_ = firstLaunch;
+    staged_ = firstLaunch;
+    stagedReset_ = true;
+    dailyBest.clear();
     saveSettings();
-    saveCoin();
-    saveCheckedField(gamesPlayed, gamesPlayedCheck_, kGamesPlayedKey, kGamesPlayedCheckKey,
-                     kGamesPlayedSalt);
-    saveCheckedField(bestScore, bestScoreCheck_, kBestScoreKey, kBestScoreCheckKey, kBestScoreSalt);
-    saveCheckedField(selectedSkin, selectedSkinCheck_, kSelectedSkinKey, kSelectedSkinCheckKey,
-                     kSelectedSkinSalt);
-    for (int i = 0; i < kSkinCount; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        saveCheckedField(skinStates[slot], skinChecks_[slot], skinValueKey(i).c_str(),
-                         skinCheckKey(i).c_str(), skinSalt(i));
-    }
     store().setString(kPlayerIdKey, playerId);
-    store().setString(kBestReplayKey, engine::Base64::encode(bestReplay));
     dailyBest.save();
     store().flush();
 }
 
-void DataManager::saveCheckedField(std::int32_t value, std::int32_t& check, const char* valueKey,
-                                   const char* checkKey, std::uint32_t salt) {
-    store().setInteger(valueKey, value);
-    check = getEncryptedValue(value, salt);
-    store().setInteger(checkKey, check);
+// The first skin is always owned, and worn when nothing else is; not a failure.
+void DataManager::ownFirstSkin() {
+    if (skinStates[0] == -1) {
+        skinStates[0] = 1;
+    }
 }
 
-void DataManager::resetData() {
-    bestScore = 0;
-    starBalance = 0;
-    gamesPlayed = 0;
-    selectedSkin = 0;
-    skinStates = filledSkinStates(-1);
-    bestReplay.clear();
-    dailyBest.clear();
-    // The one save that may lower the best score: the player asked for it.
-    writeAll();
+void DataManager::watchStore() {
+    // A store of its own (a test's, the replay judge's) has nothing of this one's to merge.
+    if (store().getMerge() != this) {
+        saved_ = Progress{};
+        staged_.reset();
+        stagedReset_ = false;
+        stagedRepair_ = false;
+        stagedInFull_ = false;
+        store().setMerge(this);
+    }
+}
+
+Progress DataManager::progress() const {
+    Progress now;
+    now.stars = starBalance;
+    now.games = gamesPlayed;
+    now.bestScore = bestScore;
+    now.bestReplay = bestReplay;
+    now.selectedSkin = selectedSkin;
+    now.skins = skinStates;
+    return now;
+}
+
+void DataManager::show(const Progress& progress) {
+    starBalance = progress.stars;
+    gamesPlayed = progress.games;
+    bestScore = progress.bestScore;
+    bestReplay = progress.bestReplay;
+    selectedSkin = progress.selectedSkin;
+    skinStates = progress.skins;
+}
+
+void DataManager::stageProgress() {
+    staged_ = progress();
+    // A whole save also takes in what others stored, when it has nothing of its own to write.
+    stagedInFull_ = true;
+}
+
+void DataManager::stageStars() {
+    if (!staged_) {
+        staged_ = saved_;
+    }
+    staged_->stars = starBalance;
+}
+
+bool DataManager::pending() const {
+    return staged_ && (stagedReset_ || stagedRepair_ || stagedInFull_ || *staged_ != saved_);
+}
+
+void DataManager::merge(const engine::ValueSource& file, engine::StoredValues& writes) {
+    const Progress now = stagedReset_ ? Progress{} : readProgress(file);
+    written_ = Progress::merged(now, *staged_, saved_);
+    saveProgressFields(file, now, writes);
+}
+
+void DataManager::committed() {
+    show(Progress::merged(written_, progress(), *staged_));
+    saved_ = written_;
+    staged_.reset();
+    stagedReset_ = false;
+    stagedRepair_ = false;
+    stagedInFull_ = false;
+    starBalanceCheck_ = getEncryptedValue(saved_.stars, kStarBalanceSalt);
+    gamesPlayedCheck_ = getEncryptedValue(saved_.games, kGamesPlayedSalt);
+    bestScoreCheck_ = getEncryptedValue(saved_.bestScore, kBestScoreSalt);
+    selectedSkinCheck_ = getEncryptedValue(saved_.selectedSkin, kSelectedSkinSalt);
+    for (int i = 0; i < kSkinCount; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        skinChecks_[slot] = getEncryptedValue(saved_.skins[slot], skinSalt(i));
+    }
+}
+
+namespace {
+
+// The file's value under a checked pair, or nothing when it fails its check or range (read as
+// loadField reads it).
+std::optional<std::int32_t> checkedValue(const engine::ValueSource& file, const std::string& key,
+                                         const std::string& checkKey, std::uint32_t salt,
+                                         std::int32_t defaultValue, DataManager::ValueRange range) {
+    const std::int32_t value = file.getInteger(key, defaultValue);
+    const std::int32_t check = file.getInteger(checkKey, DataManager::getEncryptedValue(0, salt));
+    if (!DataManager::checkHash(value, check, salt) || !range.contains(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Writes the pair unless the file holds it already.
+void writeChecked(const engine::ValueSource& file, engine::StoredValues& writes,
+                  const std::string& key, const std::string& checkKey, std::uint32_t salt,
+                  std::int32_t value) {
+    const std::int32_t check = DataManager::getEncryptedValue(value, salt);
+    const std::optional<engine::StoredValue> storedValue = file.read(key);
+    const std::optional<engine::StoredValue> storedCheck = file.read(checkKey);
+    if (storedValue != engine::StoredValue{std::int64_t{value}} ||
+        storedCheck != engine::StoredValue{std::int64_t{check}}) {
+        writes.setInteger(key, value);
+        writes.setInteger(checkKey, check);
+    }
+}
+
+} // namespace
+
+// What the file holds now, read silently: a value that fails its check here was damaged after
+// this launch read it, and counts as what this launch read then.
+Progress DataManager::readProgress(const engine::ValueSource& file) const {
+    Progress now;
+    now.stars =
+        checkedValue(file, kStarBalanceKey, kStarBalanceCheckKey, kStarBalanceSalt, 0, kCountRange)
+            .value_or(saved_.stars);
+    now.games =
+        checkedValue(file, kGamesPlayedKey, kGamesPlayedCheckKey, kGamesPlayedSalt, 0, kCountRange)
+            .value_or(saved_.games);
+    now.bestScore =
+        checkedValue(file, kBestScoreKey, kBestScoreCheckKey, kBestScoreSalt, 0, kCountRange)
+            .value_or(saved_.bestScore);
+    now.selectedSkin = checkedValue(file, kSelectedSkinKey, kSelectedSkinCheckKey,
+                                    kSelectedSkinSalt, 0, kSkinIndexRange)
+                           .value_or(saved_.selectedSkin);
+    for (int i = 0; i < kSkinCount; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        now.skins[slot] =
+            checkedValue(file, skinValueKey(i), skinCheckKey(i), skinSalt(i), -1, kSkinStateRange)
+                .value_or(saved_.skins[slot]);
+    }
+    if (now.skins[0] == -1) {
+        now.skins[0] = 1;
+    }
+    // The run's replay is read only when the best score is not the one this launch knows.
+    if (now.bestScore == saved_.bestScore && !stagedRepair_) {
+        now.bestReplay = saved_.bestReplay;
+    } else {
+        std::string problem;
+        now.bestReplay =
+            decodeStoredReplay(file.getString(kBestReplayKey, ""), problem).value_or("");
+    }
+    return now;
+}
+
+void DataManager::saveProgressFields(const engine::ValueSource& file, const Progress& now,
+                                     engine::StoredValues& writes) {
+    const Progress& out = written_;
+    writeChecked(file, writes, kStarBalanceKey, kStarBalanceCheckKey, kStarBalanceSalt, out.stars);
+    writeChecked(file, writes, kGamesPlayedKey, kGamesPlayedCheckKey, kGamesPlayedSalt, out.games);
+    writeChecked(file, writes, kBestScoreKey, kBestScoreCheckKey, kBestScoreSalt, out.bestScore);
+    writeChecked(file, writes, kSelectedSkinKey, kSelectedSkinCheckKey, kSelectedSkinSalt,
+                 out.selectedSkin);
+    for (int i = 0; i < kSkinCount; ++i) {
+        writeChecked(file, writes, skinValueKey(i), skinCheckKey(i), skinSalt(i),
+                     out.skins[static_cast<std::size_t>(i)]);
+    }
+    // The replay is long: compared with the stored text only when that was read.
+    const std::string encoded = engine::Base64::encode(out.bestReplay);
+    const bool replayRead = stagedReset_ || stagedRepair_ || now.bestScore != saved_.bestScore;
+    if (replayRead ? file.read(kBestReplayKey) != engine::StoredValue{encoded}
+                   : out.bestReplay != now.bestReplay) {
+        writes.setString(kBestReplayKey, encoded);
+    }
 }
 
 bool DataManager::hiscoreCheck(std::int32_t score) {

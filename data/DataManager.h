@@ -5,16 +5,22 @@
 // (best score, skin prices, buying and wearing skins) and the owner of the four service event
 // handlers. It also keeps the player's id on the online leaderboard and the replay of the best
 // run, which is what the leaderboard is sent, and the best of the day's daily run (DailyBest).
-// Members change memory only; the save operations write them. Main thread only. Depends on the
-// engine store and log, the replay codec and the services' handler classes.
+// Members change memory only; the save operations write them. Progress (Progress.h) is saved as
+// what this launch changed merged with what the file holds at that moment, inside the write
+// transaction, so another writer or a file that changed since it was read never loses any; a save
+// that could not be written yet is kept and merged at the next write. Main thread only. Depends
+// on the engine store and log, the replay codec and the services' handler classes.
 #pragma once
 
 #include "data/DailyBest.h"
+#include "data/Progress.h"
+#include "engine/store/KeyValueStore.h"
 
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 class AdColonyEventHandler;
@@ -22,9 +28,9 @@ class ChartboostEventHandler;
 class PlayGamesEventHandler;
 class VungleEventHandler;
 
-class DataManager {
+class DataManager final : private engine::KeyValueStore::Merge {
 public:
-    static constexpr int kSkinCount = 39;
+    static constexpr int kSkinCount = Progress::kSkinCount;
     // The price of an index outside 0..38: no balance reaches it.
     static constexpr std::int32_t kNoPrice = std::numeric_limits<std::int32_t>::max();
 
@@ -46,7 +52,7 @@ public:
         std::int32_t max;
         bool contains(std::int32_t value) const { return value >= min && value <= max; }
     };
-    static constexpr std::int32_t kMaxCount = 1000000000;
+    static constexpr std::int32_t kMaxCount = Progress::kMaxCount;
     static constexpr ValueRange kCountRange{0, kMaxCount};
     static constexpr ValueRange kSkinIndexRange{0, kSkinCount - 1};
     static constexpr ValueRange kSkinStateRange{-1, 1};
@@ -62,11 +68,13 @@ public:
 
     // Replaces every member by the stored values; a value failing its check (two log lines) or
     // outside its range (one line) takes its default, and the whole set is then saved once.
+    // Progress saved but not yet written stays, merged with what the file holds.
     void loadData();
-    // Never writes a best score below the one stored (by another game on the folder, say); the
-    // member takes the stored one then.
+    // Merges the progress with the file's: the members then show the sum (what another game on
+    // the folder added, a higher best score it stored with its run).
     void saveData();
-    // Back to the first-launch progress, saved; the switches and lastHouseAdDay stay.
+    // Back to the first-launch progress, saved; the switches and lastHouseAdDay stay. The one
+    // save that takes progress away: it replaces what the file holds.
     void resetData();
     // Whether progress was saved that could not reach durable storage (yet).
     static bool hasUnsavedProgress();
@@ -133,12 +141,24 @@ private:
         return states;
     }
     static bool isSkinIndex(int index) { return index >= 0 && index < kSkinCount; }
-    void saveCheckedField(std::int32_t value, std::int32_t& check, const char* valueKey,
-                          const char* checkKey, std::uint32_t salt);
-    void writeAll();
-    void keepStoredBestScore();
+    bool pending() const override;
+    void merge(const engine::ValueSource& file, engine::StoredValues& writes) override;
+    void committed() override;
+
+    Progress progress() const;
+    void show(const Progress& progress);
+    // The saves: what of the progress is to be written, at the next flush.
+    void stageProgress();
+    void stageStars();
+    void watchStore();
+    void ownFirstSkin();
+    Progress readProgress(const engine::ValueSource& file) const;
+    void saveProgressFields(const engine::ValueSource& file, const Progress& merged,
+                            engine::StoredValues& writes);
     static bool loadSetting(std::int32_t& value, const char* key, std::int32_t defaultValue,
                             bool (*valid)(std::int32_t));
+    static std::optional<std::string> decodeStoredReplay(const std::string& stored,
+                                                         std::string& problem);
     bool loadPlayerId();
     bool loadBestReplay();
     static void reportOutOfRange(const std::string& key, std::int32_t value,
@@ -149,6 +169,20 @@ private:
     std::int32_t bestScoreCheck_ = 0;
     std::int32_t selectedSkinCheck_ = 0;
     std::array<std::int32_t, kSkinCount> skinChecks_{};
+
+    // What the file held when it was last read or written (the base of what this launch adds).
+    Progress saved_;
+    // The progress of the last save, until its write is durable; with `stagedReset_` it replaces
+    // the file's, with `stagedRepair_` the file's damaged values are written over, and a whole
+    // save (`stagedInFull_`) merges even when it changes nothing.
+    std::optional<Progress> staged_;
+    bool stagedReset_ = false;
+    bool stagedRepair_ = false;
+    bool stagedInFull_ = false;
+    // What the last merge wrote.
+    Progress written_;
+    // The store the base was read from: another store (a test's, the replay judge's) starts over.
+    const engine::KeyValueStore* watched_ = nullptr;
 
     std::unique_ptr<ChartboostEventHandler> chartboostHandler_;
     std::unique_ptr<AdColonyEventHandler> adColonyHandler_;

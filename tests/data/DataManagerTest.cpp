@@ -425,4 +425,53 @@ TEST(DataManagerOnDisk, ASaveNeverLowersTheStoredBestScore) {
     engine::KeyValueStore::install(nullptr);
 }
 
+// A checked pair as another game writes it.
+std::string storeChecked(const char* key, const char* checkKey, std::uint32_t salt,
+                         std::int32_t value) {
+    return "update kv set value = " + std::to_string(value) + " where key = '" + key +
+           "'; update kv set value = " +
+           std::to_string(DataManager::getEncryptedValue(value, salt)) + " where key = '" +
+           checkKey + "';";
+}
+
+// Another writer adds to the stars and games between this game's load and its saves, once while
+// a save of this game cannot be written: every addition is kept, on both sides.
+TEST(DataManagerOnDisk, CountersAddUpWithAnotherWriterAndASaveThatWaited) {
+    TempDir dir;
+    const auto file = dir.path() / "save.db";
+    DataManager* data = DataManager::getInstance();
+    engine::KeyValueStore::install(engine::sqlite::KeyValueStore::open(file));
+    data->loadData();
+    data->starBalance = 10;
+    data->gamesPlayed = 2;
+    data->saveData();
+
+    const auto stars = [](std::int32_t value) {
+        return storeChecked("dat2001", "dat2004", DataManager::kStarBalanceSalt, value);
+    };
+    const auto games = [](std::int32_t value) {
+        return storeChecked("dat2002", "dat2005", DataManager::kGamesPlayedSalt, value);
+    };
+    SqliteProbe other(file);
+    ASSERT_EQ(other.exec(stars(13) + games(3)), SQLITE_OK);
+    data->starBalance += 4;
+    data->saveCoin();
+    EXPECT_EQ(data->starBalance, 17);
+    EXPECT_EQ(data->gamesPlayed, 3);
+
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    data->gamesPlayed += 1;
+    data->saveData();
+    EXPECT_TRUE(DataManager::hasUnsavedProgress());
+    ASSERT_EQ(other.exec(stars(20) + games(5) + "COMMIT"), SQLITE_OK);
+    data->loadData();
+    EXPECT_EQ(data->gamesPlayed, 6) << "a save that waits is not lost to a load";
+    data->saveData();
+    EXPECT_FALSE(DataManager::hasUnsavedProgress());
+    EXPECT_EQ(other.rows("select value from kv where key in ('dat2001', 'dat2002') order by key"),
+              (std::vector<std::string>{"20", "6"}));
+    EXPECT_EQ(data->starBalance, 20);
+    engine::KeyValueStore::install(nullptr);
+}
+
 } // namespace

@@ -54,6 +54,14 @@ void PersistedStore::reload() {
     store_->reload();
 }
 
+void PersistedStore::setMerge(Merge* merge) {
+    store_->setMerge(merge);
+}
+
+KeyValueStore::Merge* PersistedStore::getMerge() const {
+    return store_->getMerge();
+}
+
 void PersistedStore::requestSync() {
     zundra_persist_data();
 }

@@ -25,6 +25,8 @@ public:
     bool hasUnsavedChanges() const override;
     bool flushBeforeExit(std::chrono::milliseconds patience) override;
     void reload() override;
+    void setMerge(Merge* merge) override;
+    Merge* getMerge() const override;
 
     // Asks the page to copy the data folder to IndexedDB (Module.persistData).
     static void requestSync();

@@ -3,8 +3,7 @@
 namespace engine::memory {
 
 std::int32_t KeyValueStore::getInteger(std::string_view key, std::int32_t defaultValue) const {
-    const auto it = values_.find(key);
-    return it == values_.end() ? defaultValue : storedInteger(it->second).value_or(defaultValue);
+    return values_.getInteger(key, defaultValue);
 }
 
 void KeyValueStore::setInteger(std::string_view key, std::int32_t value) {
@@ -12,11 +11,8 @@ void KeyValueStore::setInteger(std::string_view key, std::int32_t value) {
 }
 
 bool KeyValueStore::getBool(std::string_view key, bool defaultValue) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) {
-        return defaultValue;
-    }
-    const auto* integer = std::get_if<std::int64_t>(&it->second);
+    const std::optional<StoredValue> value = values_.read(key);
+    const auto* integer = value ? std::get_if<std::int64_t>(&*value) : nullptr;
     return integer == nullptr ? defaultValue : *integer != 0;
 }
 
@@ -25,34 +21,37 @@ void KeyValueStore::setBool(std::string_view key, bool value) {
 }
 
 std::string KeyValueStore::getString(std::string_view key, std::string_view defaultValue) const {
-    const auto it = values_.find(key);
-    const auto* text = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
-    return text == nullptr ? std::string(defaultValue) : *text;
+    return values_.getString(key, defaultValue);
 }
 
 void KeyValueStore::setString(std::string_view key, std::string_view value) {
     put(key, std::string(value));
 }
 
+void KeyValueStore::flush() {
+    ++flushCount_;
+    if (!mergePending()) {
+        return;
+    }
+    StoredValues writes;
+    merge()->merge(values_, writes);
+    for (const auto& [key, value] : writes.values()) {
+        put(key, value);
+    }
+    merge()->committed();
+}
+
 bool KeyValueStore::contains(std::string_view key) const {
-    return values_.contains(key);
+    return values_.read(key).has_value();
 }
 
 void KeyValueStore::erase(std::string_view key) {
-    const auto it = values_.find(key);
-    if (it != values_.end()) {
-        values_.erase(it);
-    }
+    values_.erase(key);
 }
 
 void KeyValueStore::put(std::string_view key, StoredValue value) {
     ++setCount_;
-    const auto it = values_.find(key);
-    if (it == values_.end()) {
-        values_.emplace(std::string(key), std::move(value));
-    } else {
-        it->second = std::move(value);
-    }
+    values_.set(key, std::move(value));
 }
 
 } // namespace engine::memory

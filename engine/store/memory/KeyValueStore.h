@@ -1,12 +1,11 @@
 // memory::KeyValueStore: a store that lives in memory only, the default before a real store is
-// installed and the store of tests. flush() only counts, so tests can see that a save flushed.
-// Depends on the store interface only.
+// installed and the store of tests. flush() counts, so tests can see that a save flushed, and
+// runs the merge over what the store holds. Depends on the store interface only.
 #pragma once
 
 #include "engine/store/KeyValueStore.h"
-#include "engine/store/StoredValue.h"
+#include "engine/store/StoredValues.h"
 
-#include <map>
 #include <string>
 
 namespace engine::memory {
@@ -19,7 +18,7 @@ public:
     void setBool(std::string_view key, bool value) override;
     std::string getString(std::string_view key, std::string_view defaultValue) const override;
     void setString(std::string_view key, std::string_view value) override;
-    void flush() override { ++flushCount_; }
+    void flush() override;
 
     // Test helpers: look at and edit the store as a hand-edited file would.
     bool contains(std::string_view key) const;
@@ -32,7 +31,7 @@ public:
 private:
     void put(std::string_view key, StoredValue value);
 
-    std::map<std::string, StoredValue, std::less<>> values_;
+    StoredValues values_;
     int flushCount_ = 0;
     int setCount_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RegularFile.h"
+#include "engine/store/sqlite/RowSalvage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -89,6 +90,35 @@ std::filesystem::path damagedName(const std::filesystem::path& path) {
     return candidate;
 }
 
+// The integrity check lists its problems on lines of their own, under a heading; the log line
+// names the first.
+std::string firstProblem(const std::string& verdict) {
+    std::string first;
+    int more = 0;
+    std::size_t start = 0;
+    while (start <= verdict.size()) {
+        const std::size_t end = std::min(verdict.find('\n', start), verdict.size());
+        const std::string line = verdict.substr(start, end - start);
+        if (!line.empty() && !line.starts_with("***")) {
+            if (first.empty()) {
+                first = line;
+            } else {
+                ++more;
+            }
+        }
+        start = end + 1;
+    }
+    return more > 0 ? first + " and " + std::to_string(more) + " more" : first;
+}
+
+// A copy made by the store, with the journal files SQLite may have made beside it.
+void removeWithJournal(const std::filesystem::path& file) {
+    std::error_code error;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(file.string() + suffix, error);
+    }
+}
+
 int busyMilliseconds(std::chrono::milliseconds patience) {
     return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
         patience.count(), 0, KeyValueStore::kOpenPatience.count() * 10));
@@ -130,6 +160,39 @@ long long dataVersion(sqlite3* db) {
     return sqlite3_column_int64(version.get(), 0);
 }
 
+// The file's values inside the running transaction, each read when asked for. A failed read
+// reads as absent and fails the transaction.
+class TransactionValues final : public ValueSource {
+public:
+    explicit TransactionValues(sqlite3* db)
+        : select_(prepare(db, "SELECT value FROM kv WHERE key = ?1", rc_)) {}
+
+    std::optional<StoredValue> read(std::string_view key) const override {
+        if (rc_ != SQLITE_OK) {
+            return std::nullopt;
+        }
+        sqlite3_stmt* statement = select_.get();
+        sqlite3_reset(statement);
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(statement);
+        std::optional<StoredValue> value;
+        if (rc == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_INTEGER) {
+            value = sqlite3_column_int64(statement, 0);
+        } else if (rc == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_TEXT) {
+            value = columnText(statement, 0);
+        } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            rc_ = rc;
+        }
+        sqlite3_reset(statement);
+        return value;
+    }
+    bool failed() const { return rc_ != SQLITE_OK; }
+
+private:
+    mutable int rc_ = SQLITE_OK;
+    Statement select_;
+};
+
 } // namespace
 
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::filesystem::path& path,
@@ -147,15 +210,40 @@ KeyValueStore::KeyValueStore(OpenKey, std::filesystem::path path) : path_(std::m
 
 void KeyValueStore::connect() {
     Failure failure;
-    switch (tryOpen(failure, Access::ReadWrite, kOpenPatience)) {
+    OpenResult result = OpenResult::Busy;
+    // A lock waits in SQLite's busy handler; a failing read (EIO, a file opened exclusively by
+    // another program) is tried again until the same deadline.
+    const auto deadline = std::chrono::steady_clock::now() + kOpenPatience;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        result = tryOpen(failure, Access::ReadWrite, std::max(left, kOpenRetryPause));
+        if (result != OpenResult::Busy || std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        dropConnection();
+        std::this_thread::sleep_for(kOpenRetryPause);
+    }
+    switch (result) {
     case OpenResult::Ok:
         state_ = State::Connected;
         return;
     case OpenResult::Damaged:
-        moveDamagedFileAside(failure.reason);
+        salvageDamagedFile(failure.reason);
         return;
     case OpenResult::Busy:
         dropConnection();
+        if (journalMayHoldChanges()) {
+            // The file alone may be older than what the journal holds: what it shows is never
+            // written back over the journal's changes.
+            state_ = State::ReadOnly;
+            const bool read = readSnapshot();
+            Log::error(kTag, "cannot read " + path_.string() + " with its journal (" +
+                                 failure.reason + "); the game plays on" +
+                                 (read ? " with the values saved before it" : "") +
+                                 " without saving");
+            return;
+        }
         if (readSnapshot()) {
             state_ = State::Waiting;
             // Said once here; the flushes that fail while it waits say nothing more.
@@ -173,6 +261,19 @@ void KeyValueStore::connect() {
     }
     // A file that cannot be written may still be read: play on with what it holds.
     readOnly(failure.reason);
+}
+
+// A WAL with frames in it, or a rollback journal with anything in it, may hold changes that the
+// file alone does not show yet.
+bool KeyValueStore::journalMayHoldChanges() const {
+    constexpr std::uintmax_t kWalHeaderBytes = 32;
+    std::error_code error;
+    const std::uintmax_t wal = std::filesystem::file_size(path_.string() + "-wal", error);
+    if (!error && wal > kWalHeaderBytes) {
+        return true;
+    }
+    const std::uintmax_t rollback = std::filesystem::file_size(path_.string() + "-journal", error);
+    return !error && rollback > 0;
 }
 
 void KeyValueStore::readOnly(const std::string& why) {
@@ -301,7 +402,7 @@ KeyValueStore::OpenResult KeyValueStore::checkIntegrity(Failure& failure) {
         if (verdict == "ok") {
             return OpenResult::Ok;
         }
-        failure = {SQLITE_CORRUPT, "integrity check failed: " + verdict};
+        failure = {SQLITE_CORRUPT, "integrity check failed: " + firstProblem(verdict)};
         return OpenResult::Damaged;
     }
     failure = {errorCode(db_.get()), errorText(db_.get())};
@@ -401,41 +502,98 @@ void KeyValueStore::setUpJournal() {
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
-void KeyValueStore::moveDamagedFileAside(const std::string& reason) {
+void KeyValueStore::salvageDamagedFile(const std::string& reason) {
+    // What can still be read is read before anything moves.
+    Values rescued = db_ ? RowSalvage::read(db_.get()) : Values{};
     dropConnection();
+    // A waiting store's memory holds this run's changes over what it read before.
+    Values kept = state_ == State::Waiting ? values_ : Values{};
+    for (auto& [key, value] : kept) {
+        if (dirty_.contains(key) || !rescued.contains(key)) {
+            rescued.insert_or_assign(key, value);
+        }
+    }
     const std::filesystem::path aside = damagedName(path_);
     std::error_code error;
     std::filesystem::rename(path_, aside, error);
     if (error) {
         state_ = State::ReadOnly;
-        values_.clear();
+        values_ = std::move(rescued);
         Log::error(kTag, path_.string() + " is damaged (" + reason +
                              ") and cannot be moved aside (" + error.message() +
-                             "); the game plays on from defaults without saving");
+                             "); the game plays on with what it could read, without saving");
         return;
     }
     // The journal files belong to the damaged copy; they travel with it.
     for (const char* suffix : {"-wal", "-shm"}) {
         std::filesystem::rename(path_.string() + suffix, aside.string() + suffix, error);
     }
-    // What a waiting store holds in memory is all there is now: the fresh file gets all of it.
-    Values kept = state_ == State::Waiting ? values_ : Values{};
+    // The damaged original stays as it is; the game goes on with a repaired copy of it, or else
+    // with a fresh file that gets every row that could be read.
     Failure reopen;
-    const OpenResult reopened = tryOpen(reopen, Access::ReadWrite, kFlushPatience);
-    values_ = std::move(kept);
-    if (reopened == OpenResult::Ok) {
-        state_ = State::Connected;
+    OpenResult reopened = OpenResult::Unusable;
+    bool repaired = repairCopyOf(aside);
+    if (repaired) {
+        reopened = tryOpen(reopen, Access::ReadWrite, kFlushPatience);
+        repaired = reopened == OpenResult::Ok;
+        if (!repaired) {
+            dropConnection();
+            removeWithJournal(path_);
+        }
+    }
+    if (!repaired) {
+        reopened = tryOpen(reopen, Access::ReadWrite, kFlushPatience);
+        values_ = std::move(rescued);
         for (const auto& [key, value] : values_) {
             dirty_.insert(key);
         }
+    }
+    const std::size_t keptValues = values_.size();
+    if (reopened == OpenResult::Ok) {
+        state_ = State::Connected;
     } else {
         dropConnection();
         state_ = reopened == OpenResult::Busy ? State::Waiting : State::ReadOnly;
     }
-    Log::error(kTag, path_.string() + " is damaged (" + reason + "); moved aside as " +
-                         aside.filename().string() + ", the game starts from defaults" +
+    std::string outcome;
+    if (repaired) {
+        outcome = "; repaired, the damaged file is kept as " + aside.filename().string();
+    } else {
+        outcome = "; moved aside as " + aside.filename().string() +
+                  (keptValues > 0 ? ", the game keeps the " + std::to_string(keptValues) +
+                                        " values it could read and starts the rest from defaults"
+                                  : ", the game starts from defaults");
+    }
+    Log::error(kTag, path_.string() + " is damaged (" + reason + ")" + outcome +
                          (reopened == OpenResult::Ok ? std::string()
                                                      : " without saving (" + reopen.reason + ")"));
+}
+
+// A copy of the damaged file (with its journal) under the file's own name, its indexes rebuilt;
+// true when the copy then passes the integrity check. Index damage alone is cured this way, and
+// the file keeps whatever other tables it holds.
+bool KeyValueStore::repairCopyOf(const std::filesystem::path& aside) const {
+    std::error_code error;
+    std::filesystem::copy_file(aside, path_, error);
+    if (!error && std::filesystem::exists(aside.string() + "-wal", error)) {
+        std::filesystem::copy_file(aside.string() + "-wal", path_.string() + "-wal", error);
+    }
+    bool whole = false;
+    if (!error) {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        const Connection copy(raw);
+        if (raw != nullptr && execute(raw, "REINDEX") == SQLITE_OK) {
+            int rc = SQLITE_OK;
+            const Statement check = prepare(raw, "PRAGMA integrity_check", rc);
+            whole = rc == SQLITE_OK && sqlite3_step(check.get()) == SQLITE_ROW &&
+                    columnText(check.get(), 0) == "ok";
+        }
+    }
+    if (!whole) {
+        removeWithJournal(path_);
+    }
+    return whole;
 }
 
 void KeyValueStore::dropConnection() {
@@ -474,7 +632,7 @@ void KeyValueStore::setString(std::string_view key, std::string_view value) {
 
 void KeyValueStore::flush() {
     // A store that cannot write has said so when it opened.
-    if (dirty_.empty() || state_ == State::ReadOnly) {
+    if (!hasUnsavedChanges() || state_ == State::ReadOnly) {
         return;
     }
     Failure failure;
@@ -516,7 +674,7 @@ bool KeyValueStore::reconnect(Failure& failure) {
         state_ = State::Connected;
         return true;
     case OpenResult::Damaged:
-        moveDamagedFileAside(failure.reason);
+        salvageDamagedFile(failure.reason);
         return state_ == State::Connected;
     case OpenResult::Busy:
     case OpenResult::Unusable:
@@ -559,21 +717,23 @@ bool KeyValueStore::writeOnce(Failure& failure) {
         failure = {errorCode(db), errorText(db)};
         return false;
     }
-    for (const std::string& key : dirty_) {
-        sqlite3_stmt* statement = upsert_.get();
-        sqlite3_reset(statement);
-        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        const StoredValue& value = values_.find(key)->second;
-        if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-            sqlite3_bind_int64(statement, 2, *integer);
-        } else {
-            const std::string& text = std::get<std::string>(value);
-            sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()),
-                              SQLITE_STATIC);
+    // Merged inside the transaction: no other writer comes between the read and the write.
+    StoredValues merged;
+    const bool merging = mergePending();
+    if (merging) {
+        const TransactionValues file(db);
+        merge()->merge(file, merged);
+        if (file.failed()) {
+            return fail();
         }
-        const int rc = sqlite3_step(statement);
-        sqlite3_reset(statement);
-        if (rc != SQLITE_DONE) {
+    }
+    for (const std::string& key : dirty_) {
+        if (!merged.read(key) && !writeRow(key, values_.find(key)->second)) {
+            return fail();
+        }
+    }
+    for (const auto& [key, value] : merged.values()) {
+        if (!writeRow(key, value)) {
             return fail();
         }
     }
@@ -581,20 +741,41 @@ bool KeyValueStore::writeOnce(Failure& failure) {
         return fail();
     }
     dirty_.clear();
+    for (const auto& [key, value] : merged.values()) {
+        values_.insert_or_assign(key, value);
+    }
+    if (merging) {
+        merge()->committed();
+    }
     if (diskIsTight(path_)) {
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
     return true;
 }
 
+bool KeyValueStore::writeRow(const std::string& key, const StoredValue& value) {
+    sqlite3_stmt* statement = upsert_.get();
+    sqlite3_reset(statement);
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+        sqlite3_bind_int64(statement, 2, *integer);
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
 bool KeyValueStore::flushBeforeExit(std::chrono::milliseconds patience) {
     if (state_ == State::ReadOnly) {
         // Said when it opened: nothing this run changes is saved.
-        return dirty_.empty();
+        return !hasUnsavedChanges();
     }
     const auto deadline = std::chrono::steady_clock::now() + patience;
     Failure failure;
-    while (!dirty_.empty()) {
+    while (hasUnsavedChanges()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (db_) {
@@ -606,7 +787,7 @@ bool KeyValueStore::flushBeforeExit(std::chrono::milliseconds patience) {
         }
         std::this_thread::sleep_for(kExitRetryPause);
     }
-    if (dirty_.empty()) {
+    if (!hasUnsavedChanges()) {
         return true;
     }
     Log::error(kTag, "cannot write " + path_.string() + " (" + failure.reason +

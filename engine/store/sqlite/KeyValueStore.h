@@ -2,19 +2,24 @@
 // kv(key TEXT PRIMARY KEY, value): integers as INTEGER, texts as TEXT, booleans as 0/1.
 // Every value is read into memory on open; set changes memory; flush writes the changed keys in
 // one transaction (WAL journal, synchronous=FULL), so a crash loses only what was not flushed.
+// The installed Merge runs inside that transaction, on the file's values as they are then.
 // After each commit the WAL is checkpointed, so it never grows beyond one save and its space is
 // reused: a save that fits on the disk is written even when the disk has filled up meanwhile.
-// A file that is not a database, fails its integrity check or has another kv schema is moved
-// aside as "<file>.damaged-<unix time>" (never deleted) and the store starts empty.
+// A damaged file (not a database, failing its integrity check, another kv schema) is moved
+// aside as "<file>.damaged-<unix time>" (never deleted, its journal with it) after every row
+// that can be read has been: the store goes on with a copy of it whose indexes are rebuilt when
+// that makes it whole, else with a fresh file holding those rows.
 // What is under the file's name must be a regular file (as must its journal files): a link, a
 // FIFO or a device is refused with one log line and the game plays on without saving.
-// A lock held by another program is waited for (kOpenPatience at open, kFlushPatience at a
-// flush); a busy or full disk at open or at a flush never ends saving: the store keeps the
-// changes in memory, says so in one error line (later failures of the run are logged as info),
-// and tries again at the next flush. When the file cannot be written at all (read-only file or
-// folder), the values it holds are still read and the store keeps working in memory. Other
-// tables in the file are left alone. Not thread-safe. Depends on SQLite 3 and the engine log
-// and files.
+// Values are only ever read with the journal applied: when the file cannot be read at open (a
+// lock held by another program, a failing read) it is tried again for up to kOpenPatience; if
+// it still cannot be and a journal beside it may hold changes, the store shows the file as it is
+// and never writes in this run (one error line). Without such a journal, and for a busy or full
+// disk at a flush, saving never ends: the store keeps the changes in memory, says so in one error
+// line (later failures of the run are logged as info), and tries again at the next flush. When
+// the file cannot be written at all (read-only file or folder), the values it holds are still
+// read and the store keeps working in memory. Other tables in the file are left alone. Not
+// thread-safe. Depends on SQLite 3 and the engine log and files.
 #pragma once
 
 #include "engine/store/KeyValueStore.h"
@@ -38,6 +43,7 @@ public:
     enum class Access { ReadWrite, ReadOnly };
 
     static constexpr std::chrono::milliseconds kOpenPatience{3000};
+    static constexpr std::chrono::milliseconds kOpenRetryPause{50};
     // A flush runs on the frame thread: a short wait, then the next flush tries again.
     static constexpr std::chrono::milliseconds kFlushPatience{200};
 
@@ -59,7 +65,7 @@ public:
     std::string getString(std::string_view key, std::string_view defaultValue) const override;
     void setString(std::string_view key, std::string_view value) override;
     void flush() override;
-    bool hasUnsavedChanges() const override { return !dirty_.empty(); }
+    bool hasUnsavedChanges() const override { return !dirty_.empty() || mergePending(); }
     bool flushBeforeExit(std::chrono::milliseconds patience) override;
     void reload() override;
 
@@ -90,10 +96,13 @@ private:
     OpenResult prepareSchema(Failure& failure, bool writable, bool& hasTable);
     OpenResult loadValues(Failure& failure, std::map<std::string, StoredValue, std::less<>>& into);
     void setUpJournal();
-    void moveDamagedFileAside(const std::string& reason);
+    bool journalMayHoldChanges() const;
+    void salvageDamagedFile(const std::string& reason);
+    bool repairCopyOf(const std::filesystem::path& aside) const;
     void dropConnection();
     bool writeDirtyValues(Failure& failure);
     bool writeOnce(Failure& failure);
+    bool writeRow(const std::string& key, const StoredValue& value);
     void takeInFileValues(std::map<std::string, StoredValue, std::less<>> fileValues);
     bool flushOnce(Failure& failure);
     void reportFlushFailure(const Failure& failure);

@@ -223,6 +223,9 @@ TEST_F(SqliteStore, IntegerBeyondThirtyTwoBitsReadsAsDefault) {
 struct DamagedCase {
     const char* name;
     std::function<void(const std::filesystem::path&)> damage;
+    // Of the rows key0 .. key299 (each 1000 plus its number), how many are read back.
+    int kept;
+    bool repaired;
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* out) {
@@ -234,12 +237,23 @@ std::string readBytes(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Rows key0 .. key299 read back with their own values; any other value is a fault.
+int keptValues(const engine::KeyValueStore& store) {
+    int kept = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::int32_t value = store.getInteger("key" + std::to_string(i), -1);
+        EXPECT_TRUE(value == -1 || value == 1000 + i) << "key" << i << " = " << value;
+        kept += value == 1000 + i ? 1 : 0;
+    }
+    return kept;
+}
+
 class DamagedFile : public ::testing::TestWithParam<DamagedCase> {
 protected:
     TempDir dir;
 };
 
-TEST_P(DamagedFile, IsMovedAsideAndStoreStartsEmpty) {
+TEST_P(DamagedFile, IsMovedAsideAndWhatCanBeReadIsKept) {
     const auto file = dir.path() / "save.db";
     GetParam().damage(file);
     const std::string original = readBytes(file);
@@ -248,8 +262,9 @@ TEST_P(DamagedFile, IsMovedAsideAndStoreStartsEmpty) {
     auto store = engine::sqlite::KeyValueStore::open(file);
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.countContaining("damaged"), 1);
+    EXPECT_EQ(log.countContaining("repaired"), GetParam().repaired ? 1 : 0) << log.lines().front();
     EXPECT_TRUE(store->isPersistent());
-    EXPECT_EQ(store->getInteger("dat2001", -1), -1);
+    EXPECT_EQ(keptValues(*store), GetParam().kept);
 
     std::vector<std::filesystem::path> aside;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -260,13 +275,43 @@ TEST_P(DamagedFile, IsMovedAsideAndStoreStartsEmpty) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readBytes(aside.front()), original) << "the refused file is kept as it was";
 
+    // What was kept is in the file the store goes on with, beside what it saves next.
     store->setInteger("dat2001", 4);
     store->flush();
-    EXPECT_EQ(engine::sqlite::KeyValueStore::open(file)->getInteger("dat2001", -1), 4);
+    store.reset();
+    auto reopened = engine::sqlite::KeyValueStore::open(file);
+    EXPECT_EQ(reopened->getInteger("dat2001", -1), 4);
+    EXPECT_EQ(keptValues(*reopened), GetParam().kept);
 }
 
 void writeText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
+}
+
+// 300 rows, a hundred bytes of key each so that they fill several pages of the table and of
+// its key index.
+void fill(const std::filesystem::path& file) {
+    SqliteProbe probe(file);
+    probe.exec("create table kv(key TEXT PRIMARY KEY, value)");
+    for (int i = 0; i < 300; ++i) {
+        probe.exec("insert into kv values('key" + std::to_string(i) + "' || '', " +
+                   std::to_string(1000 + i) + ")");
+    }
+}
+
+// The number of a page of the table or index `name` (`nth` of its leaves, or its root).
+long pageOf(const std::filesystem::path& file, const std::string& name, const char* type, int nth) {
+    const auto rows = SqliteProbe(file).rows(
+        "select pageno from dbstat where name = '" + name + "' and pagetype = '" + type +
+        "' order by pageno limit 1 offset " + std::to_string(nth));
+    return rows.empty() ? 0 : std::stol(rows.front());
+}
+
+void scribble(const std::filesystem::path& file, long page, long offset, long bytes) {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp((page - 1) * 4096 + offset);
+    const std::string garbage(static_cast<std::size_t>(bytes), '\x5a');
+    out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,36 +319,49 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedCase{
             "NotADatabase",
-            [](const std::filesystem::path& file) { writeText(file, std::string(8192, 'z')); }},
+            [](const std::filesystem::path& file) { writeText(file, std::string(8192, 'z')); }, 0,
+            false},
         DamagedCase{"WrongSchema",
                     [](const std::filesystem::path& file) {
                         SqliteProbe(file).exec("create table kv(a, b, c)");
-                    }},
+                    },
+                    0, false},
         DamagedCase{"UnsupportedFormat",
                     [](const std::filesystem::path& file) {
-                        SqliteProbe(file).exec("create table kv(key TEXT PRIMARY KEY, value)");
+                        fill(file);
                         // A schema format number no SQLite knows, as a newer or broken writer
                         // might leave it (header bytes 44 to 47).
                         std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
                         bytes.seekp(44);
                         bytes.write("\0\0\0\x65", 4);
-                    }},
-        DamagedCase{"CorruptPages",
+                    },
+                    0, false},
+        // A key in the index no longer matches its row: rebuilding the index cures it.
+        DamagedCase{"IndexKeyChanged",
                     [](const std::filesystem::path& file) {
-                        {
-                            SqliteProbe probe(file);
-                            probe.exec("create table kv(key TEXT PRIMARY KEY, value)");
-                            for (int i = 0; i < 300; ++i) {
-                                probe.exec("insert into kv values('key" + std::to_string(i) +
-                                           "', " + std::to_string(i) + ")");
-                            }
-                        }
-                        // Scribble over the pages after the first, keeping the header valid.
-                        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
-                        bytes.seekp(4096);
-                        const std::string garbage(8192, '\x5a');
-                        bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-                    }}),
+                        fill(file);
+                        scribble(file, pageOf(file, "sqlite_autoindex_kv_1", "leaf", 0), 4094, 1);
+                    },
+                    300, true},
+        // The index page cannot be read at all: the table still can, row by row.
+        DamagedCase{"IndexPageScribbled",
+                    [](const std::filesystem::path& file) {
+                        fill(file);
+                        scribble(file, pageOf(file, "sqlite_autoindex_kv_1", "leaf", 0), 0, 64);
+                    },
+                    300, false},
+        DamagedCase{"TableLeafScribbled",
+                    [](const std::filesystem::path& file) {
+                        fill(file);
+                        scribble(file, pageOf(file, "kv", "leaf", 1), 0, 4096);
+                    },
+                    270, false},
+        DamagedCase{"TableRootScribbled",
+                    [](const std::filesystem::path& file) {
+                        fill(file);
+                        scribble(file, pageOf(file, "kv", "internal", 0), 0, 4096);
+                    },
+                    0, false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SqliteStore, UnopenableFileLeavesAMemoryStoreAndOneLogLine) {
