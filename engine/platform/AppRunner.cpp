@@ -535,12 +535,19 @@ int AppRunner::run(Application& app) {
         AssetPaths::setRoot(options.assetDir);
         Log::info("platform", "assets from " + options.assetDir);
     }
-    const DataFolder::Result folder = DataFolder::prepare(options.dataDir, app.getIdentity().name);
+    DataFolder::Result folder = DataFolder::prepare(options.dataDir, app.getIdentity().name);
     const DataFolderLock lock(folder.path);
-    if (!lock.isHeld()) {
+    if (lock.state() == DataFolderLock::State::HeldElsewhere) {
         Log::error("platform", "another game is running on the data folder " +
                                    folder.path.string() + "; only one game may use it at a time");
         return 1;
+    }
+    // Without the lock another game could save over this one's progress: this one saves nothing.
+    const bool unlocked = lock.state() == DataFolderLock::State::Unavailable && folder.writable;
+    if (unlocked) {
+        Log::error("platform", "cannot lock the data folder " + folder.path.string() + " (" +
+                                   lock.reason() + "); the game plays without saving");
+        folder.writable = false;
     }
     app.setDataFolder(folder.path, folder.writable);
     std::optional<openal::DeviceOpening> sound;
@@ -552,7 +559,7 @@ int AppRunner::run(Application& app) {
     // The last save, and the file closed, while the folder is still this game's.
     const bool saved = KeyValueStore::getInstance().flushBeforeExit(kExitSavePatience);
     KeyValueStore::install(nullptr);
-    if (!saved && options.headless && status == 0) {
+    if ((!saved || unlocked) && options.headless && status == 0) {
         status = 1;
     }
     return status;

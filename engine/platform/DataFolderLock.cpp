@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 namespace engine {
 
 DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
+#ifndef __EMSCRIPTEN__
     const std::filesystem::path file = folder / kFileName;
     // Never a FIFO or a link: opening must not block, nor create a file elsewhere.
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -19,12 +21,13 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
         // A read-only folder that was locked before still has the file; a read lock works there.
         fd_ = open(file.c_str(), O_RDONLY | kFlags);
     }
-    struct stat info {};
-    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
-        close(fd_);
-        fd_ = -1;
-    }
     if (fd_ < 0) {
+        unavailable(std::strerror(errno));
+        return;
+    }
+    struct stat info {};
+    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        unavailable(std::string(kFileName) + " is not a regular file");
         return;
     }
     // A moment's lock by some other program (a backup, a test's probe) is not a second game.
@@ -33,15 +36,25 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
         if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
             return;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            return; // no advisory locks here: nobody else can hold one either
+        const int error = errno;
+        if (error == EWOULDBLOCK && std::chrono::steady_clock::now() >= deadline) {
+            state_ = State::HeldElsewhere;
+            return;
         }
-        if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() >= deadline) {
-            held_ = false;
+        if (error != EWOULDBLOCK && error != EINTR) {
+            unavailable(std::strerror(error));
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+#else
+    static_cast<void>(folder);
+#endif
+}
+
+void DataFolderLock::unavailable(const std::string& why) {
+    state_ = State::Unavailable;
+    reason_ = why;
 }
 
 DataFolderLock::~DataFolderLock() {

@@ -85,8 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {0, 0},
                    {"cannot append to"}},
-        ScriptCase{
-            "LockIsAFifo", "", "mkfifo \"$data/.lock\"\n" + playRuns(1), 1, 0, 1, {0, 0}, {}}),
+        ScriptCase{"LockIsAFifo",
+                   "",
+                   "mkfifo \"$data/.lock\"\n" + playRuns(1),
+                   1,
+                   1,
+                   -1,
+                   {1, 1},
+                   {"cannot lock the data folder"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
