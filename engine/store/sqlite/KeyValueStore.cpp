@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RegularFile.h"
+#include "engine/store/sqlite/PageScan.h"
 #include "engine/store/sqlite/RowSalvage.h"
 
 #include <algorithm>
@@ -503,9 +504,13 @@ void KeyValueStore::setUpJournal() {
 }
 
 void KeyValueStore::salvageDamagedFile(const std::string& reason) {
-    // What can still be read is read before anything moves.
+    // What can still be read is read before anything moves: through SQLite first, then from the
+    // pages themselves for what SQLite cannot reach (a damaged schema or page header).
     Values rescued = db_ ? RowSalvage::read(db_.get()) : Values{};
     dropConnection();
+    for (auto& [key, value] : PageScan::read(path_)) {
+        rescued.emplace(key, std::move(value));
+    }
     // A waiting store's memory holds this run's changes over what it read before.
     Values kept = state_ == State::Waiting ? values_ : Values{};
     for (auto& [key, value] : kept) {

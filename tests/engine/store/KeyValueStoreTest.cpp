@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                         bytes.seekp(44);
                         bytes.write("\0\0\0\x65", 4);
                     },
-                    0, false},
+                    300, false},
         // A key in the index no longer matches its row: rebuilding the index cures it.
         DamagedCase{"IndexKeyChanged",
                     [](const std::filesystem::path& file) {
@@ -356,12 +356,13 @@ INSTANTIATE_TEST_SUITE_P(
                         scribble(file, pageOf(file, "kv", "leaf", 1), 0, 4096);
                     },
                     270, false},
+        // SQLite reaches no row without the table's root; its leaves are read one by one.
         DamagedCase{"TableRootScribbled",
                     [](const std::filesystem::path& file) {
                         fill(file);
                         scribble(file, pageOf(file, "kv", "internal", 0), 0, 4096);
                     },
-                    0, false}),
+                    300, false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SqliteStore, UnopenableFileLeavesAMemoryStoreAndOneLogLine) {
