@@ -45,6 +45,26 @@ inline std::string playRunsUntilRun(int runs, int run) {
            std::to_string(run) + ",' \"$out/out.txt\" 2>/dev/null; do sleep 0.02; done\n";
 }
 
+// Kills a game once it has saved two runs, until what it left in the journal is newer than what
+// save.db alone holds (the journal is copied into the file now and then). $out/before gets the
+// save as the next launch should find it. Exits 5 when no kill left such a journal.
+inline constexpr const char* kKilledMidPlay =
+    "for try in 1 2 3 4 5 6 7 8 9 10; do\n"
+    "  rm -f \"$out/killed.txt\"\n"
+    "  \"$game\" --headless --videos none --autoplay=0.3 --seed $((1700000100 + try)) "
+    "--data-dir \"$data\" >\"$out/killed.txt\" 2>/dev/null &\n"
+    "  killed=$!\n"
+    "  until grep -q '\"run\":2,' \"$out/killed.txt\" 2>/dev/null; do sleep 0.01; done\n"
+    "  kill -9 $killed; wait $killed\n"
+    "  rm -rf \"$out/before\"; mkdir \"$out/before\"\n"
+    "  cp \"$data/save.db\" \"$data/save.db-wal\" \"$out/before/\"\n"
+    "  query=\"select value from kv where key = 'dat2002'\"\n"
+    "  alone=$(sqlite3 \"file:$data/save.db?immutable=1\" \"$query\")\n"
+    "  whole=$(sqlite3 \"$out/before/save.db\" \"$query\")\n"
+    "  [ \"$alone\" != \"$whole\" ] && break\n"
+    "  [ $try = 10 ] && exit 5\n"
+    "done\n";
+
 // Runs the case; false when it needs a mount that cannot be made here (the test skips).
 inline bool checkScriptCase(const ScriptCase& c) {
     GameScript script(c.tmpfsSize);

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RegularFile.h"
+#include "engine/store/sqlite/Lineage.h"
 #include "engine/store/sqlite/PageScan.h"
 #include "engine/store/sqlite/RowSalvage.h"
 
@@ -17,11 +18,13 @@ namespace engine::sqlite {
 namespace {
 
 constexpr std::string_view kTag = "store";
-// Once the WAL holds this many pages after a save, SQLite copies them into the file (a passive
+// Once the WAL holds this many pages after a save, the store copies them into the file (a passive
 // checkpoint), so the next save starts the WAL over and reuses its space: the WAL stays within
 // a few dozen kilobytes. Doing it after every save costs a second sync each time, so that is
 // done only on a disk with less than kTightDisk free, where even a few pages may not fit later.
-constexpr const char* kAutoCheckpoint = "PRAGMA wal_autocheckpoint=16";
+// The store checkpoints itself (not SQLite's automatic one) to learn when the file alone holds
+// every save, which its lineage records.
+constexpr int kCheckpointPages = 16;
 constexpr unsigned long long kTightDisk = 1 << 20;
 // A WAL longer than this (left by an earlier version, or by a save much larger than usual) is
 // cut back to it when it starts over.
@@ -210,6 +213,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::filesystem::path& 
 KeyValueStore::KeyValueStore(OpenKey, std::filesystem::path path) : path_(std::move(path)) {}
 
 void KeyValueStore::connect() {
+    if (std::string notRegular; journalFilesAreRegular(notRegular)) {
+        setAsideForeignJournal();
+    }
     Failure failure;
     OpenResult result = OpenResult::Busy;
     // A lock waits in SQLite's busy handler; a failing read (EIO, a file opened exclusively by
@@ -267,12 +273,10 @@ void KeyValueStore::connect() {
 // A WAL with frames in it, or a rollback journal with anything in it, may hold changes that the
 // file alone does not show yet.
 bool KeyValueStore::journalMayHoldChanges() const {
-    constexpr std::uintmax_t kWalHeaderBytes = 32;
-    std::error_code error;
-    const std::uintmax_t wal = std::filesystem::file_size(path_.string() + "-wal", error);
-    if (!error && wal > kWalHeaderBytes) {
+    if (walHasFrames()) {
         return true;
     }
+    std::error_code error;
     const std::uintmax_t rollback = std::filesystem::file_size(path_.string() + "-journal", error);
     return !error && rollback > 0;
 }
@@ -460,6 +464,8 @@ KeyValueStore::OpenResult KeyValueStore::prepareSchema(Failure& failure, bool wr
     if (!writable) {
         return OpenResult::Ok;
     }
+    // Best effort, as a full disk may refuse it: without it the file keeps no lineage.
+    lineageKept_ = execute(db_.get(), Lineage::kCreate) == SQLITE_OK;
     upsert_ = prepare(db_.get(),
                       "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -497,10 +503,83 @@ void KeyValueStore::setUpJournal() {
     sqlite3* db = db_.get();
     execute(db, "PRAGMA journal_mode=WAL");
     execute(db, "PRAGMA synchronous=FULL");
-    execute(db, kAutoCheckpoint);
     execute(db, kJournalSizeLimit);
+    sqlite3_wal_hook(
+        db,
+        [](void* store, sqlite3*, const char*, int pages) {
+            static_cast<KeyValueStore*>(store)->walPages_ = pages;
+            return SQLITE_OK;
+        },
+        this);
     // What a crash left in the WAL goes into the file now.
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    const std::optional<Lineage> lineage = Lineage::read(db);
+    sequence_ = lineage ? lineage->sequence : 0;
+    fileHolds_ = lineage ? lineage->base : 0;
+    checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+}
+
+// Copies the WAL into the file; once all of it is there, the file alone holds the last commit.
+void KeyValueStore::checkpoint(int mode) {
+    int walFrames = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, mode, &walFrames, &copied);
+    if (rc == SQLITE_OK && walFrames >= 0 && copied == walFrames) {
+        fileHolds_ = sequence_;
+    }
+}
+
+// A WAL left beside the file by a crash is applied to the file when the game opens it; one that
+// does not come from this file (the file was restored from a backup or copied from another
+// computer meanwhile) would write other saves over it, so it is set aside with its index.
+void KeyValueStore::setAsideForeignJournal() {
+    if (!walHasFrames()) {
+        return;
+    }
+    int fileRc = SQLITE_OK;
+    int viewRc = SQLITE_OK;
+    const std::optional<Lineage> alone =
+        lineageOf(readOnlyUri(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, fileRc);
+    const std::optional<Lineage> withJournal =
+        lineageOf(path_.string(), SQLITE_OPEN_READONLY, viewRc);
+    // A journal that makes a sound file unreadable is no journal of it either.
+    const bool foreign = alone && (withJournal ? !Lineage::journalBelongs(*alone, *withJournal)
+                                               : isDamageCode(viewRc));
+    if (!foreign) {
+        return;
+    }
+    const std::string suffix = ".foreign-" + std::to_string(std::time(nullptr));
+    std::error_code error;
+    const std::filesystem::path wal = path_.string() + "-wal";
+    std::filesystem::rename(wal, wal.string() + suffix, error);
+    if (error) {
+        return;
+    }
+    std::filesystem::rename(path_.string() + "-shm", path_.string() + "-shm" + suffix, error);
+    Log::error(kTag, wal.filename().string() + " is not " + path_.filename().string() +
+                         "'s own journal (the file was restored or copied from elsewhere); set "
+                         "aside as " +
+                         wal.filename().string() + suffix + ", the game goes on with " +
+                         path_.filename().string() + " as it is");
+}
+
+bool KeyValueStore::walHasFrames() const {
+    constexpr std::uintmax_t kWalHeaderBytes = 32;
+    std::error_code error;
+    const std::uintmax_t wal = std::filesystem::file_size(path_.string() + "-wal", error);
+    return !error && wal > kWalHeaderBytes;
+}
+
+std::optional<Lineage> KeyValueStore::lineageOf(const std::string& name, int flags, int& rc) const {
+    sqlite3* raw = nullptr;
+    rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const Connection db(raw);
+    if (rc != SQLITE_OK) {
+        return std::nullopt;
+    }
+    sqlite3_busy_timeout(raw, busyMilliseconds(kFlushPatience));
+    std::optional<Lineage> lineage = Lineage::read(raw);
+    rc = lineage ? SQLITE_OK : sqlite3_extended_errcode(raw);
+    return lineage;
 }
 
 void KeyValueStore::salvageDamagedFile(const std::string& reason) {
@@ -707,7 +786,7 @@ bool KeyValueStore::writeDirtyValues(Failure& failure) {
     }
     // The WAL may still hold pages of earlier saves: move them into the file, give the WAL's
     // space back to the disk, and try once more.
-    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
     return writeOnce(failure);
 }
 
@@ -742,9 +821,17 @@ bool KeyValueStore::writeOnce(Failure& failure) {
             return fail();
         }
     }
+    // A launch's first commit numbers its saves; the rest are in the same lineage step.
+    std::optional<long long> sequence = sequence_;
+    if (lineageKept_ && !lineageAdvanced_ && !(sequence = Lineage::advance(db, fileHolds_))) {
+        return fail();
+    }
+    walPages_ = 0;
     if (execute(db, "COMMIT") != SQLITE_OK) {
         return fail();
     }
+    sequence_ = *sequence;
+    lineageAdvanced_ = lineageAdvanced_ || lineageKept_;
     dirty_.clear();
     for (const auto& [key, value] : merged.values()) {
         values_.insert_or_assign(key, value);
@@ -752,8 +839,8 @@ bool KeyValueStore::writeOnce(Failure& failure) {
     if (merging) {
         merge()->committed();
     }
-    if (diskIsTight(path_)) {
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (walPages_ >= kCheckpointPages || diskIsTight(path_)) {
+        checkpoint(SQLITE_CHECKPOINT_PASSIVE);
     }
     return true;
 }

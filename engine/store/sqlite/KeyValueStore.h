@@ -24,11 +24,13 @@
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/StoredValue.h"
+#include "engine/store/sqlite/Lineage.h"
 #include "engine/store/sqlite/SqliteHandle.h"
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -96,6 +98,10 @@ private:
     OpenResult prepareSchema(Failure& failure, bool writable, bool& hasTable);
     OpenResult loadValues(Failure& failure, std::map<std::string, StoredValue, std::less<>>& into);
     void setUpJournal();
+    void checkpoint(int mode);
+    void setAsideForeignJournal();
+    bool walHasFrames() const;
+    std::optional<Lineage> lineageOf(const std::string& name, int flags, int& rc) const;
     bool journalMayHoldChanges() const;
     void salvageDamagedFile(const std::string& reason);
     bool repairCopyOf(const std::filesystem::path& aside) const;
@@ -116,6 +122,12 @@ private:
     std::map<std::string, StoredValue, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;
     long long dataVersion_ = 0;
+    // The file's lineage: this store's last commit, and the one the file alone holds at least.
+    bool lineageKept_ = false;
+    bool lineageAdvanced_ = false;
+    long long sequence_ = 0;
+    long long fileHolds_ = 0;
+    int walPages_ = 0;
     bool lastFlushFailed_ = false;
     bool failureAnnounced_ = false; // a failure has reached the player's screen
 };
