@@ -12,34 +12,37 @@ namespace engine::sqlite {
 namespace {
 
 constexpr std::uint8_t kTableLeaf = 0x0D;
-constexpr std::size_t kFileHeaderBytes = 100;
-constexpr std::size_t kLeafHeaderBytes = 8;
+constexpr std::uint64_t kFileHeaderBytes = 100;
+constexpr std::uint64_t kLeafHeaderBytes = 8;
 // An overflow chain longer than this is taken for a loop.
 constexpr int kMaxOverflowPages = 100000;
+
+// Positions and lengths in the file as SQLite records them: 64 bits on every platform.
+using Offset = std::uint64_t;
 
 class Bytes {
 public:
     explicit Bytes(std::string_view all) : all_(all) {}
 
-    std::size_t size() const { return all_.size(); }
-    std::optional<std::uint64_t> bigEndian(std::size_t at, std::size_t length) const {
-        if (at + length > all_.size()) {
+    Offset size() const { return all_.size(); }
+    std::optional<std::uint64_t> bigEndian(Offset at, Offset length) const {
+        if (at + length > size()) {
             return std::nullopt;
         }
         std::uint64_t value = 0;
-        for (std::size_t i = 0; i < length; ++i) {
-            value = value << 8 | static_cast<std::uint8_t>(all_[at + i]);
+        for (Offset i = 0; i < length; ++i) {
+            value = value << 8 | byteAt(at + i);
         }
         return value;
     }
     // SQLite's variable-length integer at `at`, advancing `at` past it.
-    std::optional<std::uint64_t> varint(std::size_t& at, std::size_t end) const {
+    std::optional<std::uint64_t> varint(Offset& at, Offset end) const {
         std::uint64_t value = 0;
         for (int i = 0; i < 9; ++i) {
-            if (at >= end || at >= all_.size()) {
+            if (at >= end || at >= size()) {
                 return std::nullopt;
             }
-            const auto byte = static_cast<std::uint8_t>(all_[at++]);
+            const std::uint8_t byte = byteAt(at++);
             if (i == 8) {
                 return value << 8 | byte;
             }
@@ -50,17 +53,23 @@ public:
         }
         return std::nullopt;
     }
-    std::string_view slice(std::size_t at, std::size_t length) const {
-        return at + length <= all_.size() ? all_.substr(at, length) : std::string_view();
+    std::string_view slice(Offset at, Offset length) const {
+        return at + length <= size()
+                   ? all_.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length))
+                   : std::string_view();
     }
 
 private:
+    std::uint8_t byteAt(Offset at) const {
+        return static_cast<std::uint8_t>(all_[static_cast<std::size_t>(at)]);
+    }
+
     std::string_view all_;
 };
 
 struct Layout {
-    std::size_t pageSize = 4096;
-    std::size_t usable = 4096;
+    Offset pageSize = 4096;
+    Offset usable = 4096;
 };
 
 Layout layoutOf(const Bytes& file) {
@@ -77,17 +86,17 @@ Layout layoutOf(const Bytes& file) {
 }
 
 // A cell's whole payload: the part on the page, then its chain of overflow pages.
-std::optional<std::string> payloadOf(const Bytes& file, const Layout& layout, std::size_t at,
-                                     std::size_t pageEnd, std::uint64_t length) {
-    const std::size_t maxLocal = layout.usable - 35;
-    const std::size_t minLocal = (layout.usable - 12) * 32 / 255 - 23;
+std::optional<std::string> payloadOf(const Bytes& file, const Layout& layout, Offset at,
+                                     Offset pageEnd, std::uint64_t length) {
+    const Offset maxLocal = layout.usable - 35;
+    const Offset minLocal = (layout.usable - 12) * 32 / 255 - 23;
     if (length <= maxLocal) {
         if (at + length > pageEnd) {
             return std::nullopt;
         }
         return std::string(file.slice(at, length));
     }
-    std::size_t local = minLocal + (length - minLocal) % (layout.usable - 4);
+    Offset local = minLocal + (length - minLocal) % (layout.usable - 4);
     if (local > maxLocal) {
         local = minLocal;
     }
@@ -97,11 +106,11 @@ std::optional<std::string> payloadOf(const Bytes& file, const Layout& layout, st
     std::string payload(file.slice(at, local));
     std::uint64_t next = file.bigEndian(at + local, 4).value_or(0);
     for (int pages = 0; payload.size() < length; ++pages) {
-        const std::size_t start = (next - 1) * layout.pageSize;
+        const Offset start = (next - 1) * layout.pageSize;
         if (next == 0 || pages >= kMaxOverflowPages || start + layout.pageSize > file.size()) {
             return std::nullopt;
         }
-        const std::size_t take = std::min<std::size_t>(layout.usable - 4, length - payload.size());
+        const Offset take = std::min<Offset>(layout.usable - 4, length - payload.size());
         payload += file.slice(start + 4, take);
         next = file.bigEndian(start, 4).value_or(0);
     }
@@ -111,7 +120,7 @@ std::optional<std::string> payloadOf(const Bytes& file, const Layout& layout, st
 // A record of two columns, a text and an integer or a text.
 std::optional<std::pair<std::string, StoredValue>> rowOf(const std::string& record) {
     const Bytes bytes(record);
-    std::size_t at = 0;
+    Offset at = 0;
     const std::optional<std::uint64_t> headerSize = bytes.varint(at, record.size());
     if (!headerSize || *headerSize > record.size()) {
         return std::nullopt;
@@ -127,14 +136,14 @@ std::optional<std::pair<std::string, StoredValue>> rowOf(const std::string& reco
     if (at != *headerSize || types[0] < 13 || types[0] % 2 == 0) {
         return std::nullopt;
     }
-    std::size_t body = at;
-    const std::size_t keyLength = (types[0] - 13) / 2;
+    Offset body = at;
+    const Offset keyLength = (types[0] - 13) / 2;
     std::string key(bytes.slice(body, keyLength));
     body += keyLength;
-    static constexpr std::size_t kIntegerBytes[] = {0, 1, 2, 3, 4, 6, 8};
+    static constexpr Offset kIntegerBytes[] = {0, 1, 2, 3, 4, 6, 8};
     StoredValue value;
     if (types[1] >= 1 && types[1] <= 6) {
-        const std::size_t length = kIntegerBytes[types[1]];
+        const Offset length = kIntegerBytes[types[1]];
         const std::optional<std::uint64_t> raw = bytes.bigEndian(body, length);
         if (!raw) {
             return std::nullopt;
@@ -146,7 +155,7 @@ std::optional<std::pair<std::string, StoredValue>> rowOf(const std::string& reco
     } else if (types[1] == 8 || types[1] == 9) {
         value = std::int64_t{types[1] == 9 ? 1 : 0};
     } else if (types[1] >= 13 && types[1] % 2 == 1) {
-        const std::size_t length = (types[1] - 13) / 2;
+        const Offset length = (types[1] - 13) / 2;
         value = std::string(bytes.slice(body, length));
         body += length;
     } else {
@@ -170,20 +179,20 @@ StoredValues::Map PageScan::read(const std::filesystem::path& path) {
     const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const Bytes file(content);
     const Layout layout = layoutOf(file);
-    for (std::size_t start = 0; start + layout.pageSize <= file.size(); start += layout.pageSize) {
-        const std::size_t header = start + (start == 0 ? kFileHeaderBytes : 0);
-        const std::size_t pageEnd = start + layout.usable;
+    for (Offset start = 0; start + layout.pageSize <= file.size(); start += layout.pageSize) {
+        const Offset header = start + (start == 0 ? kFileHeaderBytes : 0);
+        const Offset pageEnd = start + layout.usable;
         if (file.bigEndian(header, 1) != kTableLeaf) {
             continue;
         }
         const std::uint64_t cells = file.bigEndian(header + 3, 2).value_or(0);
         for (std::uint64_t i = 0; i < cells; ++i) {
-            const std::size_t pointerAt = header + kLeafHeaderBytes + 2 * i;
+            const Offset pointerAt = header + kLeafHeaderBytes + 2 * i;
             const std::uint64_t offset = file.bigEndian(pointerAt, 2).value_or(0);
             if (pointerAt + 2 > pageEnd || offset < kLeafHeaderBytes || start + offset >= pageEnd) {
                 break;
             }
-            std::size_t at = start + offset;
+            Offset at = start + offset;
             const std::optional<std::uint64_t> length = file.varint(at, pageEnd);
             const std::optional<std::uint64_t> rowid = file.varint(at, pageEnd);
             if (!length || !rowid || *length > kMaxFileBytes) {
