@@ -53,14 +53,7 @@ TEST_P(DamagedSave, KeepsEveryValueThatCanBeRead) {
     EXPECT_NE(lines.front().find(" is damaged ("), std::string::npos) << lines.front();
     EXPECT_EQ(lines.front().find("repaired") != std::string::npos, c.repaired) << lines.front();
 
-    const LoadedSave before = loadSave(script.out() / "before" / "save.db");
-    const LoadedSave after = loadSave(script.out() / "save.db");
-    const RunReports run = script.runs();
-    ASSERT_EQ(run.runs, 1);
-    EXPECT_EQ(after.failedChecks, 0);
-    EXPECT_EQ(after.gamesPlayed, before.gamesPlayed + 1);
-    EXPECT_EQ(after.starBalance, before.starBalance + run.stars);
-    EXPECT_EQ(after.bestScore, std::max(before.bestScore, run.bestScore));
+    expectSaveHolds(script, script.out() / "before" / "save.db", script.out() / "save.db", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -41,14 +41,7 @@ TEST_P(RestoredSave, KeepsItsOwnProgressAndSetsTheOldJournalAside) {
               std::string::npos)
         << "the journal is kept aside";
 
-    const LoadedSave restored = loadSave(script.out() / "restored" / "save.db");
-    const LoadedSave after = loadSave(script.out() / "save.db");
-    const RunReports run = script.runs();
-    ASSERT_EQ(run.runs, 1);
-    EXPECT_EQ(after.failedChecks, 0);
-    EXPECT_EQ(after.gamesPlayed, restored.gamesPlayed + 1);
-    EXPECT_EQ(after.starBalance, restored.starBalance + run.stars);
-    EXPECT_EQ(after.bestScore, std::max(restored.bestScore, run.bestScore));
+    expectSaveHolds(script, script.out() / "restored" / "save.db", script.out() / "save.db", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -65,6 +65,20 @@ inline constexpr const char* kKilledMidPlay =
     "  [ $try = 10 ] && exit 5\n"
     "done\n";
 
+// The save `after` holds exactly what `from` held and, when `runsSaved`, what the last `play`'s
+// runs added.
+inline void expectSaveHolds(const GameScript& script, const std::filesystem::path& from,
+                            const std::filesystem::path& after, bool runsSaved) {
+    const LoadedSave first = loadSave(from);
+    const LoadedSave last = loadSave(after);
+    const RunReports runs = script.runs();
+    ASSERT_GT(runs.runs, 0) << script.errors();
+    EXPECT_EQ(last.failedChecks, 0);
+    EXPECT_EQ(last.gamesPlayed, first.gamesPlayed + (runsSaved ? runs.runs : 0));
+    EXPECT_EQ(last.starBalance, first.starBalance + (runsSaved ? runs.stars : 0));
+    EXPECT_EQ(last.bestScore, std::max(first.bestScore, runsSaved ? runs.bestScore : 0));
+}
+
 // Runs the case; false when it needs a mount that cannot be made here (the test skips).
 inline bool checkScriptCase(const ScriptCase& c) {
     GameScript script(c.tmpfsSize);

@@ -42,20 +42,14 @@ TEST_P(UnreadableJournal, NeverLetsTheFileAloneReplaceTheSavesOfAKilledGame) {
                    "[ -f \"$data/save.db-wal\" ] && cp \"$data/save.db-wal\" \"$out/after/\"\n"
                    "exit 0\n"));
     ASSERT_EQ(script.scriptStatus(), 0) << script.scriptErrors();
-    const LoadedSave before = loadSave(script.out() / "before" / "save.db");
-    const LoadedSave after = loadSave(script.out() / "after" / "save.db");
-    const RunReports runs = script.runs();
-    ASSERT_GT(runs.runs, 0) << script.errors();
     EXPECT_EQ(script.gameStatus(), c.saves ? 0 : 1) << script.errors();
     const auto lines = script.errorLines();
     EXPECT_EQ(lines.size(), c.said.size()) << script.errors();
     for (std::size_t i = 0; i < std::min(lines.size(), c.said.size()); ++i) {
         EXPECT_EQ(lines[i].rfind("zundra: " + c.said[i], 0), 0u) << lines[i];
     }
-    EXPECT_EQ(after.failedChecks, 0);
-    EXPECT_EQ(after.gamesPlayed, before.gamesPlayed + (c.saves ? runs.runs : 0));
-    EXPECT_EQ(after.starBalance, before.starBalance + (c.saves ? runs.stars : 0));
-    EXPECT_EQ(after.bestScore, std::max(before.bestScore, c.saves ? runs.bestScore : 0));
+    expectSaveHolds(script, script.out() / "before" / "save.db", script.out() / "after" / "save.db",
+                    c.saves);
 }
 
 INSTANTIATE_TEST_SUITE_P(
