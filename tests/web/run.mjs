@@ -33,6 +33,7 @@ try {
   process.exit(process.env.ZUNDRA_WEB_REQUIRED === "1" ? 1 : 77);
 }
 const result = spawnSync(process.execPath,
-                         ["--test", join(here, "site.test.mjs"), join(here, "leaderboard.test.mjs")],
+                         ["--test", join(here, "site.test.mjs"), join(here, "leaderboard.test.mjs"),
+                          join(here, "saves.test.mjs")],
                          { stdio: "inherit", env: { ...process.env, ZUNDRA_SITE: site } });
 process.exit(result.status ?? 1);
