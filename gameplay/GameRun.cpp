@@ -6,16 +6,17 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionFade.h"
 #include "gameplay/ColorSymbols.h"
-#include "gameplay/run/DailyTrack.h"
 #include "gameplay/Game.h"
 #include "gameplay/NumberText.h"
 #include "gameplay/PaletteColor.h"
 #include "gameplay/PaletteCycle.h"
 #include "gameplay/TrackRules.h"
+#include "gameplay/run/DailyTrack.h"
 #include "services/ServicesBridge.h"
 
 #include <string>
@@ -52,6 +53,10 @@ void Game::startGame() {
     }
     if (trackDay) {
         fireworksState = daily::generatorState(*trackDay) ^ kFireworksMix;
+        if (!isWatching()) {
+            engine::Log::info("Game", "the daily track of " + daily::dateText(*trackDay) +
+                                          " (track " + daily::trackText(*trackDay) + ")");
+        }
     }
     runRecorder.begin(engine::Random::state(), runBest,
                       engine::Director::getInstance()->getActionManager().now(), trackDay);

@@ -1,5 +1,6 @@
 #include "server/LeaderboardServer.h"
 
+#include "gameplay/run/DailyTrack.h"
 #include "server/ApiError.h"
 #include "server/PlayerId.h"
 #include "server/PressTiming.h"
@@ -54,7 +55,16 @@ json entryJson(const BoardEntry& entry) {
     if (entry.you) {
         out[field::kYou] = true;
     }
+    if (!entry.runId.empty()) {
+        out[field::kRun] = entry.runId;
+    }
     return out;
+}
+
+bool dayBoardOpen(std::int32_t day, std::int64_t nowSeconds) {
+    const std::int64_t start = std::int64_t{day} * daily::kSecondsPerDay;
+    return nowSeconds >= start - LeaderboardServer::kDayBoardSlack &&
+           nowSeconds < start + daily::kSecondsPerDay + LeaderboardServer::kDayBoardSlack;
 }
 
 json entriesJson(const std::vector<BoardEntry>& entries) {
@@ -144,6 +154,13 @@ LeaderboardServer::LeaderboardServer(const ServerOptions& options,
                 [this](const HttpRequest& request, HttpReply reply) { top(request, reply); });
     router_.add("POST", protocol::kMePath, "me",
                 [this](const HttpRequest& request, HttpReply reply) { me(request, reply); });
+    router_.add("GET", std::string(protocol::kDailyPath) + "{}/top", "daily-top",
+                [this](const HttpRequest& request, HttpReply reply) { dayTop(request, reply); });
+    router_.add("POST", std::string(protocol::kDailyPath) + "{}/me", "daily-me",
+                [this](const HttpRequest& request, HttpReply reply) { dayMe(request, reply); });
+    router_.add(
+        "GET", std::string(protocol::kRunsPath) + "/{}" + protocol::kReplaySuffix, "replay",
+        [this](const HttpRequest& request, HttpReply reply) { keptReplay(request, reply); });
     router_.add(
         "GET", protocol::kHealthPath, "health", [](const HttpRequest&, const HttpReply& reply) {
             reply(
@@ -369,30 +386,49 @@ void LeaderboardServer::judged(const RunSubmission& run, const Replay& replay,
                client);
         return;
     }
-    VerifiedRun kept{run.playerHash,      run.name,   verdict.score,        verdict.level,
-                     epochMicroseconds(), run.replay, RunDigest::of(replay)};
+    const std::int64_t now = epochMicroseconds();
+    VerifiedRun kept;
+    kept.playerHash = run.playerHash;
+    kept.name = run.name;
+    kept.score = verdict.score;
+    kept.level = verdict.level;
+    kept.achievedAt = now;
+    kept.replay = run.replay;
+    kept.digest = RunDigest::of(replay);
+    kept.runId = RunDigest::idOf(kept.digest);
+    if (replay.day && dayBoardOpen(*replay.day, now / 1'000'000)) {
+        kept.day = replay.day;
+    }
     const json result = {{field::kScore, verdict.score},
                          {field::kLevel, verdict.level},
                          {field::kEnd, protocol::endName(verdict.end)},
-                         {field::kSeconds, verdict.seconds}};
-    withStore(reply, [this, kept = std::move(kept), result, client](ScoreStore& store) {
-        const SubmitOutcome outcome = store.submit(kept);
-        if (outcome.duplicate) {
-            return refusal({409, code::kDuplicateRun,
-                            "another player sent this very run first; one run makes one entry"},
-                           client);
-        }
-        json body = result;
-        body[field::kNewBest] = outcome.newBest;
-        body[field::kBest] = entryJson(outcome.best);
-        return answer(200, body);
-    });
+                         {field::kSeconds, verdict.seconds},
+                         {field::kRun, kept.runId}};
+    withStore(
+        reply, [this, kept = std::move(kept), day = replay.day, result, client](ScoreStore& store) {
+            const SubmitOutcome outcome = store.submit(kept);
+            if (outcome.duplicate) {
+                return refusal({409, code::kDuplicateRun,
+                                "another player sent this very run first; one run makes one entry"},
+                               client);
+            }
+            json body = result;
+            body[field::kNewBest] = outcome.newBest;
+            body[field::kBest] = entryJson(outcome.best);
+            if (day) {
+                json daily = {{field::kDay, daily::dateText(*day)},
+                              {field::kEntered, outcome.dayBest.has_value()}};
+                if (outcome.dayBest) {
+                    daily[field::kNewBest] = outcome.newDayBest;
+                    daily[field::kBest] = entryJson(*outcome.dayBest);
+                }
+                body[field::kDaily] = daily;
+            }
+            return answer(200, body);
+        });
 }
 
-void LeaderboardServer::top(const HttpRequest& request, HttpReply reply) {
-    if (!allowQuery(request, reply)) {
-        return;
-    }
+std::optional<int> LeaderboardServer::countOf(const HttpRequest& request, const HttpReply& reply) {
     int count = 10;
     if (const std::optional<std::string> n = QueryString::value(request.query, field::kCount)) {
         count = 0;
@@ -406,28 +442,125 @@ void LeaderboardServer::top(const HttpRequest& request, HttpReply reply) {
         if (n->empty() || count < 1 || count > kMaxTop) {
             refuse(reply, {400, code::kBadCount, "n must be a whole number from 1 to 100"},
                    request.client);
-            return;
+            return std::nullopt;
         }
     }
-    withStore(reply, [count](ScoreStore& store) {
+    return count;
+}
+
+void LeaderboardServer::top(const HttpRequest& request, HttpReply reply) {
+    if (!allowQuery(request, reply)) {
+        return;
+    }
+    const std::optional<int> count = countOf(request, reply);
+    if (!count) {
+        return;
+    }
+    withStore(reply, [count = *count](ScoreStore& store) {
         return answer(200, {{field::kEntries, entriesJson(store.top(count))}});
     });
+}
+
+std::optional<std::int32_t> LeaderboardServer::dayOfPath(const HttpRequest& request,
+                                                         const HttpReply& reply) {
+    // /v1/daily/YYYY-MM-DD/...
+    const std::optional<std::int32_t> day = daily::parseDate(Router::segment(request.path, 2));
+    if (!day) {
+        refuse(reply,
+               {400, code::kBadDate, "the day must be a date from 2000-01-01 on, as YYYY-MM-DD"},
+               request.client);
+    }
+    return day;
+}
+
+void LeaderboardServer::dayTop(const HttpRequest& request, HttpReply reply) {
+    if (!allowQuery(request, reply)) {
+        return;
+    }
+    const std::optional<std::int32_t> day = dayOfPath(request, reply);
+    const std::optional<int> count = day ? countOf(request, reply) : std::nullopt;
+    if (!count) {
+        return;
+    }
+    withStore(reply, [day = *day, count = *count](ScoreStore& store) {
+        return answer(200, {{field::kDay, daily::dateText(day)},
+                            {field::kTrack, daily::trackText(day)},
+                            {field::kPlayers, store.dayPlayerCount(day)},
+                            {field::kEntries, entriesJson(store.dayTop(day, count))}});
+    });
+}
+
+void LeaderboardServer::dayMe(const HttpRequest& request, HttpReply reply) {
+    if (!allowQuery(request, reply)) {
+        return;
+    }
+    const std::optional<std::int32_t> day = dayOfPath(request, reply);
+    json body;
+    const std::optional<std::string> playerHash =
+        day ? askingPlayer(request, reply, body) : std::nullopt;
+    if (!playerHash) {
+        return;
+    }
+    withStore(reply, [this, day = *day, hash = *playerHash,
+                      client = request.client](ScoreStore& store) {
+        std::optional<BoardEntry> best = store.dayBest(day, hash);
+        if (!best) {
+            return refusal({404, code::kUnknownPlayer, "this player has no run on the day's board"},
+                           client);
+        }
+        best->you = true;
+        return answer(
+            200, {{field::kBest, entryJson(*best)}, {field::kPlayers, store.dayPlayerCount(day)}});
+    });
+}
+
+void LeaderboardServer::keptReplay(const HttpRequest& request, HttpReply reply) {
+    if (!allowQuery(request, reply)) {
+        return;
+    }
+    // /v1/runs/ID/replay
+    const std::string runId(Router::segment(request.path, 2));
+    if (!protocol::isRunId(runId)) {
+        refuse(reply, {400, code::kBadRunId, "a run's id is 16 hex digits"}, request.client);
+        return;
+    }
+    withStore(reply, [this, runId, client = request.client](ScoreStore& store) {
+        std::optional<std::string> replay = store.keptReplay(runId);
+        if (!replay) {
+            return refusal({404, code::kNotFound, "no run with this id is kept"}, client);
+        }
+        HttpResponse bytes;
+        bytes.contentType = "application/octet-stream";
+        bytes.body = std::move(*replay);
+        return bytes;
+    });
+}
+
+std::optional<std::string> LeaderboardServer::askingPlayer(const HttpRequest& request,
+                                                           const HttpReply& reply, json& body) {
+    std::optional<json> parsed = RequestJson::parseObject(request.body);
+    if (!parsed) {
+        refuse(reply, RequestJson::notAnObject(), request.client);
+        return std::nullopt;
+    }
+    body = std::move(*parsed);
+    std::optional<std::string> playerHash = playerHashIn(body);
+    if (!playerHash) {
+        refuse(reply, PlayerId::refusal(), request.client);
+    }
+    return playerHash;
 }
 
 void LeaderboardServer::me(const HttpRequest& request, HttpReply reply) {
     if (!allowQuery(request, reply)) {
         return;
     }
-    const std::optional<json> body = RequestJson::parseObject(request.body);
-    if (!body) {
-        refuse(reply, RequestJson::notAnObject(), request.client);
-        return;
-    }
-    const std::optional<std::string> playerHash = playerHashIn(*body);
+    json parsed;
+    const std::optional<std::string> playerHash = askingPlayer(request, reply, parsed);
     if (!playerHash) {
-        refuse(reply, PlayerId::refusal(), request.client);
         return;
     }
+    const json* body = &parsed;
     int radius = 5;
     if (const auto found = body->find(field::kRadius); found != body->end()) {
         if (!found->is_number_integer() || *found < 0 || *found > kMaxRadius) {

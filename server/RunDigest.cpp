@@ -1,6 +1,7 @@
 #include "server/RunDigest.h"
 
 #include "server/Sha256.h"
+#include "services/protocol/LeaderboardProtocol.h"
 
 namespace {
 
@@ -11,6 +12,15 @@ void appendLittleEndian(std::string& bytes, std::uint64_t value, int width) {
 }
 
 } // namespace
+
+std::string RunDigest::idOf(const std::string& digest) {
+    return digest.substr(0, protocol::kRunIdLength);
+}
+
+std::string RunDigest::idOfReplay(const std::string& replayBytes) {
+    const Replay::Decoded decoded = Replay::decode(replayBytes);
+    return decoded.replay ? idOf(of(*decoded.replay)) : std::string();
+}
 
 std::string RunDigest::of(const Replay& replay) {
     std::string bytes;

@@ -11,4 +11,8 @@
 class RunDigest {
 public:
     static std::string of(const Replay& replay);
+    // The run's id on the board, from its digest: its first protocol::kRunIdLength hex digits.
+    static std::string idOf(const std::string& digest);
+    // The id of a replay's bytes; empty when they are no replay.
+    static std::string idOfReplay(const std::string& replayBytes);
 };

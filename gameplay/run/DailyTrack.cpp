@@ -85,6 +85,13 @@ std::uint64_t generatorState(std::int64_t day) {
     return z & kStateMask;
 }
 
+std::string trackText(std::int64_t day) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%012llx",
+                  static_cast<unsigned long long>(generatorState(day)));
+    return text.data();
+}
+
 std::string dateText(std::int64_t day) {
     const Date date = dateOfDay(day);
     std::array<char, 32> text{};

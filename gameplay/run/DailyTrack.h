@@ -34,6 +34,8 @@ std::int64_t secondsToNextDay(std::int64_t epochSeconds);
 
 // The generator's 48-bit state that the day's run starts from.
 std::uint64_t generatorState(std::int64_t day);
+// That state as 12 lowercase hex digits, as the boards and the log name a day's track.
+std::string trackText(std::int64_t day);
 
 // "2024-02-29".
 std::string dateText(std::int64_t day);

@@ -58,6 +58,7 @@ inline constexpr const char* kRun = "run";     // a kept run's id, in entries an
 inline constexpr const char* kDay = "day";     // "YYYY-MM-DD", of a daily board
 inline constexpr const char* kTrack = "track"; // the day's generator state, 12 hex digits
 inline constexpr const char* kDaily = "daily"; // the day's best after a daily run, with its rank
+inline constexpr const char* kEntered = "entered"; // a daily run went on its day's board
 } // namespace field
 
 // The codes of the server's refusals: stable for clients (the messages are for people).
@@ -87,6 +88,9 @@ inline constexpr const char* kInternal = "internal";
 inline constexpr const char* kDuplicateRun = "duplicate-run";
 // A genuine run whose presses keep a timing no person keeps; it stays off the public board.
 inline constexpr const char* kMachineTiming = "machine-timing";
+// A daily board's date that names no day the game plays; a run's id that is none.
+inline constexpr const char* kBadDate = "bad-date";
+inline constexpr const char* kBadRunId = "bad-run-id";
 inline constexpr const char* kUnsupportedMediaType = "unsupported-media-type";
 inline constexpr const char* kHeadersTooLarge = "headers-too-large";
 inline constexpr const char* kMethodNotAllowed = "method-not-allowed";

@@ -43,6 +43,9 @@ TEST(DailyTrackTest, EachDateHasItsTrackAcrossYearsAndLeapDays) {
         EXPECT_EQ(daily::parseDate(row.date), row.day);
         EXPECT_EQ(daily::dateText(row.day), row.date);
         EXPECT_EQ(daily::generatorState(row.day), row.state);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%012llx", static_cast<unsigned long long>(row.state));
+        EXPECT_EQ(daily::trackText(row.day), hex);
         // The whole day, from its first second to its last, is the one track.
         EXPECT_EQ(daily::dayAt(row.firstSecond), row.day);
         EXPECT_EQ(daily::dayAt(row.firstSecond + daily::kSecondsPerDay - 1), row.day);

@@ -5,6 +5,7 @@
 #include "GameBoardClient.h"
 #include "ReplayMaker.h"
 #include "ServerProcess.h"
+#include "engine/base/Base64.h"
 #include "engine/store/memory/KeyValueStore.h"
 #include "services/GameProcess.h"
 #include "support/TempDir.h"
@@ -141,6 +142,42 @@ TEST(OnlineClientTest, TheGameSendsWhatWaitedToItsKitConfServerButNoDemoRun) {
         EXPECT_EQ(line.find(kPlayer), std::string::npos) << "the id is a secret: " << line;
         EXPECT_EQ(line.find(playerId), std::string::npos) << "the id is a secret: " << line;
     }
+}
+
+// The leaderboard panel's rows open their runs: the server's kept replay is fetched and watched
+// in the game, and watching it sends nothing.
+TEST(OnlineClientTest, ARunOfTheOnlineBoardIsWatchedFromThePanel) {
+    const std::vector<MadeRun> runs = makeRuns(2, 11);
+    TempDir dir;
+    ServerProcess server({"--store", "sqlite:" + dir.file("board.db")});
+    const std::vector<std::pair<std::string, const MadeRun*>> players = {{"Ann", &runs[0]},
+                                                                         {"Bo", &runs[1]}};
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const json taken =
+            post(server, "/v1/runs",
+                 {{"player", std::string(31, '0') + std::to_string(i + 1)},
+                  {"name", players[i].first},
+                  {"replay", engine::Base64::encode(players[i].second->replay.encode())}});
+        ASSERT_TRUE(taken.contains("run")) << taken.dump();
+    }
+    const auto& top = runs[0].score >= runs[1].score ? players[0] : players[1];
+    GameProcess game;
+    std::ofstream(game.dir() / "kit.conf")
+        << "leaderboard.server = " << address(server.port()) << "\n";
+    // The ranking button, then the board's first row, again and again until the board has come
+    // (the network's time is the wall's, the headless game's runs far ahead of it).
+    std::string script = "3 tap 320 180\n";
+    for (int at = 5; at < 1100; at += 5) {
+        script += std::to_string(at) + " tap 320 696\n";
+    }
+    script += "1150 dump " + (game.dir() / "after.json").string() + "\n";
+    ASSERT_EQ(game.run({"--seed", "3", "--seconds", "1151"}, script), 0) << game.file("log.txt");
+    const Json dump = game.dump("after.json");
+    const auto line = dump.find([](const Json& node) { return node["name"].text == "game.mode"; });
+    ASSERT_EQ(line.size(), 1u) << game.file("log.txt");
+    EXPECT_EQ(line.front()->operator[]("text").text,
+              "WATCHING " + top.first + "  " + std::to_string(top.second->score));
+    EXPECT_EQ(json::parse(server.client()->get("/v1/top").body)["entries"].size(), 2u);
 }
 
 } // namespace

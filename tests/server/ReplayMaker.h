@@ -1,7 +1,8 @@
 // ReplayMaker: real replays for the server tests, from runs of the built-in player played in this
 // test process on a measuring view (the server will play them again in its own). The player
 // presses with a person's spread of timing (spread, in seconds) unless told 0, so that the
-// server's press-timing check lets the runs onto the board.
+// server's press-timing check lets the runs onto the board. With `dailyAt` (seconds since the
+// epoch), the runs are of that day's daily track.
 #pragma once
 
 #include "app/GameIdentity.h"
@@ -16,6 +17,7 @@
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/Game.h"
 
+#include <optional>
 #include <vector>
 
 struct MadeRun {
@@ -25,14 +27,15 @@ struct MadeRun {
 };
 
 inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill = 0.93,
-                                     double spread = 0.04) {
+                                     double spread = 0.04,
+                                     std::optional<std::int64_t> dailyAt = std::nullopt) {
     static engine::MeasuringView view(kGameDesignSize);
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
     engine::Director* director = engine::Director::getInstance();
     director->reset();
     director->setView(&view);
     engine::Clock::reset();
-    engine::Clock::setSeed(1'700'000'000 + seed);
+    engine::Clock::setSeed(dailyAt.value_or(1'700'000'000 + seed));
     engine::KeyValueStore::install(nullptr);
     engine::AudioEngine::install(nullptr);
     DataManager::getInstance()->loadData();
@@ -45,7 +48,7 @@ inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill 
         }
     });
     player.setDecisionSpread(spread);
-    director->runWithScene(Game::createScene());
+    director->runWithScene(dailyAt ? Game::createDailyScene() : Game::createScene());
     director->mainLoop(0.0, false);
     player.start();
     while (!director->isEnded() && director->getGameTime() < 50000.0) {

@@ -5,11 +5,11 @@
 //   node --test tests/web/leaderboard.test.mjs (ZUNDRA_SERVER_EXE: the native zundra-server)
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { PHONE, launchBrowser } from "./browser.mjs";
+import { launchBrowser } from "./browser.mjs";
+import { sitePage, startBoard } from "./board.mjs";
 import { bestShown, playRunByTouch, readJsonLines, tempFolder } from "./page.mjs";
 import { startServer } from "./serve.mjs";
 
@@ -22,28 +22,10 @@ let browser;
 let folder;
 let board;
 
-// zundra-server on a free loopback port, allowing the site's origin; its address once it listens.
-function startBoard(origin) {
-  const child = spawn(SERVER, ["--listen", "127.0.0.1:0", "--store",
-                               "sqlite:" + join(folder.dir, "board.db"), "--allow-origin", origin],
-                      { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((done, fail) => {
-    let out = "";
-    child.once("error", fail);
-    child.stdout.on("data", (chunk) => {
-      out += chunk;
-      const listening = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(out);
-      if (listening) {
-        done({ url: listening[1], stop: () => child.kill("SIGTERM") });
-      }
-    });
-  });
-}
-
 before(async () => {
   folder = tempFolder();
   site = await startServer(SITE);
-  board = await startBoard(site.url.replace(/\/$/, ""));
+  board = await startBoard(SERVER, folder.dir, site.url.replace(/\/$/, ""));
   // Chromium asks before a page reaches a loopback address of another origin; here the two
   // loopback origins stand for a site and its board on the internet, where it would not ask.
   browser = await launchBrowser(["--disable-features=LocalNetworkAccessChecks"]);
@@ -56,31 +38,12 @@ after(async () => {
   folder?.remove();
 });
 
-// A page of the site as its maker would deploy it, naming the board; its console lines and errors
-// are kept.
-async function sitePage() {
-  const context = await browser.newContext(PHONE);
-  await context.route((url) => url.pathname === "/" || url.pathname.endsWith("/index.html"),
-                      async (route) => {
-    const response = await route.fetch();
-    const page = (await response.text()).replace(
-        "<head>", `<head><meta name="zundra-leaderboard" content="${board.url}">`);
-    await route.fulfill({ response, body: page });
-  });
-  const page = await context.newPage();
-  const lines = [];
-  const errors = [];
-  page.on("console", (message) => lines.push(message.text()));
-  page.on("pageerror", (error) => errors.push(String(error)));
-  return { context, page, lines, errors };
-}
-
 async function boardTop() {
   return (await (await fetch(board.url + "/v1/top?n=10")).json()).entries;
 }
 
 test("the built-in player's runs of the address's demo options stay off the board", async () => {
-  const { context, page, lines, errors } = await sitePage();
+  const { page, lines, errors, close } = await sitePage(browser, board.url);
   try {
     await page.goto(site.url + "?seed=3&autoplay=0.97&runs=3&headless");
     await page.waitForFunction(() => window.zundraExitStatus !== undefined, null,
@@ -92,13 +55,13 @@ test("the built-in player's runs of the address's demo options stay off the boar
     assert.deepEqual(await boardTop(), []);
     assert.deepEqual(errors, []);
   } finally {
-    await context.close();
+    await close();
   }
 });
 
 test("a person's best run goes to the server the site names, which scores it by playing it again",
      async () => {
-  const { context, page, errors } = await sitePage();
+  const { page, errors, close } = await sitePage(browser, board.url);
   try {
     await page.goto(site.url);
     const best = bestShown(await playRunByTouch(page, 1));
@@ -117,6 +80,6 @@ test("a person's best run goes to the server the site names, which scores it by 
     assert.match(top[0].name, /^Player-[0-9A-F]{4}$/);
     assert.deepEqual(errors, []);
   } finally {
-    await context.close();
+    await close();
   }
 });

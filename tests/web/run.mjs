@@ -34,6 +34,6 @@ try {
 }
 const result = spawnSync(process.execPath,
                          ["--test", join(here, "site.test.mjs"), join(here, "leaderboard.test.mjs"),
-                          join(here, "saves.test.mjs")],
+                          join(here, "saves.test.mjs"), join(here, "daily.test.mjs")],
                          { stdio: "inherit", env: { ...process.env, ZUNDRA_SITE: site } });
 process.exit(result.status ?? 1);

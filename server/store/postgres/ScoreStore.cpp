@@ -1,5 +1,7 @@
 #include "server/store/postgres/ScoreStore.h"
 
+#include "server/RunDigest.h"
+
 #include <algorithm>
 #include <map>
 #include <pqxx/pqxx>
@@ -30,9 +32,29 @@ CREATE TABLE IF NOT EXISTS run_digests (
   digest TEXT PRIMARY KEY,
   player_hash TEXT NOT NULL
 );
+ALTER TABLE players ADD COLUMN IF NOT EXISTS run_id TEXT;
+CREATE TABLE IF NOT EXISTS kept_runs (
+  run_id TEXT PRIMARY KEY,
+  player_hash TEXT NOT NULL,
+  replay BYTEA NOT NULL,
+  kept_at BIGINT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS daily_bests (
+  day INTEGER NOT NULL,
+  player_hash TEXT NOT NULL,
+  name TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  neg_score INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  achieved_at BIGINT NOT NULL,
+  run_id TEXT NOT NULL,
+  PRIMARY KEY (day, player_hash)
+);
+CREATE INDEX IF NOT EXISTS daily_order ON daily_bests (day, neg_score, achieved_at, player_hash);
 )";
 
-constexpr const char* kEntryColumns = "SELECT name, score, level, achieved_at, player_hash ";
+constexpr const char* kEntryColumns =
+    "SELECT name, score, level, achieved_at, player_hash, run_id ";
 
 BoardEntry entryOf(const pqxx::row& row, const std::string& asker) {
     BoardEntry entry;
@@ -41,6 +63,7 @@ BoardEntry entryOf(const pqxx::row& row, const std::string& asker) {
     entry.level = row[2].as<std::int32_t>();
     entry.achievedAt = row[3].as<std::int64_t>();
     entry.you = row[4].as<std::string>() == asker;
+    entry.runId = row[5].is_null() ? std::string() : row[5].as<std::string>();
     return entry;
 }
 
@@ -79,6 +102,26 @@ void count(pqxx::transaction_base& txn, std::int32_t score, int change) {
                     score, std::max(change, 0), change);
 }
 
+std::int64_t dayPlayersAbove(pqxx::transaction_base& txn, std::int32_t day, std::int32_t score) {
+    return txn
+        .exec_params1("SELECT COUNT(*) FROM daily_bests WHERE day = $1 AND score > $2", day,
+                      score)[0]
+        .as<std::int64_t>();
+}
+
+std::optional<BoardEntry> dayBestIn(pqxx::transaction_base& txn, std::int32_t day,
+                                    const std::string& playerHash) {
+    const pqxx::result rows = txn.exec_params(
+        std::string(kEntryColumns) + "FROM daily_bests WHERE day = $1 AND player_hash = $2", day,
+        playerHash);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    BoardEntry entry = entryOf(rows[0], playerHash);
+    entry.rank = dayPlayersAbove(txn, day, entry.score) + 1;
+    return entry;
+}
+
 std::string hexOf(const std::string& bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
@@ -89,6 +132,45 @@ std::string hexOf(const std::string& bytes) {
         hex.push_back(kDigits[byte & 15]);
     }
     return hex;
+}
+
+// The run as the player's best of the day, if it beats it (the row locked first); true when it did.
+bool enterDay(pqxx::transaction_base& txn, std::int32_t day, const VerifiedRun& run) {
+    const pqxx::result existing = txn.exec_params(
+        "SELECT score FROM daily_bests WHERE day = $1 AND player_hash = $2 FOR UPDATE", day,
+        run.playerHash);
+    if (!existing.empty() && existing[0][0].as<std::int32_t>() >= run.score) {
+        txn.exec_params("UPDATE daily_bests SET name = $3 WHERE day = $1 AND player_hash = $2", day,
+                        run.playerHash, run.name);
+        return false;
+    }
+    txn.exec_params("INSERT INTO daily_bests (day, player_hash, name, score, neg_score, level, "
+                    "achieved_at, run_id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
+                    "ON CONFLICT (day, player_hash) DO UPDATE SET name = excluded.name, "
+                    "score = excluded.score, neg_score = excluded.neg_score, "
+                    "level = excluded.level, achieved_at = excluded.achieved_at, "
+                    "run_id = excluded.run_id",
+                    day, run.playerHash, run.name, run.score, -run.score, run.level, run.achievedAt,
+                    run.runId);
+    return true;
+}
+
+// A board from before runs were kept: its best runs get their ids, and are kept as every later
+// run is.
+void keepEarlierBests(pqxx::transaction_base& txn) {
+    for (const pqxx::row& row : txn.exec("SELECT player_hash, replay, achieved_at FROM players "
+                                         "WHERE run_id IS NULL")) {
+        const std::string replay(pqxx::binarystring(row[1]).str());
+        const std::string runId = RunDigest::idOfReplay(replay);
+        if (runId.empty()) {
+            continue;
+        }
+        txn.exec_params("INSERT INTO kept_runs (run_id, player_hash, replay, kept_at) "
+                        "VALUES ($1, $2, decode($3, 'hex'), $4) ON CONFLICT (run_id) DO NOTHING",
+                        runId, row[0].as<std::string>(), hexOf(replay), row[2].as<std::int64_t>());
+        txn.exec_params("UPDATE players SET run_id = $1 WHERE player_hash = $2", runId,
+                        row[0].as<std::string>());
+    }
 }
 
 } // namespace
@@ -143,6 +225,7 @@ ScoreStore::ScoreStore(std::string address) : address_(std::move(address)) {
         withTransaction(*first, [](pqxx::work& txn) {
             txn.exec_params("SELECT pg_advisory_xact_lock($1)", kSchemaLock);
             txn.exec(kSchema);
+            keepEarlierBests(txn);
             return 0;
         });
         idle_.push_back(std::move(first));
@@ -185,12 +268,15 @@ SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
             outcome.duplicate = true;
             return outcome; // nothing was written
         }
+        txn.exec_params("INSERT INTO kept_runs (run_id, player_hash, replay, kept_at) "
+                        "VALUES ($1, $2, decode($3, 'hex'), $4) ON CONFLICT (run_id) DO NOTHING",
+                        run.runId, run.playerHash, hexOf(run.replay), run.achievedAt);
         const pqxx::result inserted = txn.exec_params(
             "INSERT INTO players (player_hash, name, score, neg_score, level, achieved_at, "
-            "replay) VALUES ($1, $2, $3, $4, $5, $6, decode($7, 'hex')) "
+            "replay, run_id) VALUES ($1, $2, $3, $4, $5, $6, decode($7, 'hex'), $8) "
             "ON CONFLICT (player_hash) DO NOTHING RETURNING player_hash",
             run.playerHash, run.name, run.score, -run.score, run.level, run.achievedAt,
-            hexOf(run.replay));
+            hexOf(run.replay), run.runId);
         if (!inserted.empty()) {
             count(txn, run.score, 1);
             outcome.newBest = true;
@@ -201,10 +287,10 @@ SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
                     .as<std::int32_t>();
             if (run.score > previous) {
                 txn.exec_params("UPDATE players SET name = $2, score = $3, neg_score = $4, "
-                                "level = $5, achieved_at = $6, replay = decode($7, 'hex') "
-                                "WHERE player_hash = $1",
+                                "level = $5, achieved_at = $6, replay = decode($7, 'hex'), "
+                                "run_id = $8 WHERE player_hash = $1",
                                 run.playerHash, run.name, run.score, -run.score, run.level,
-                                run.achievedAt, hexOf(run.replay));
+                                run.achievedAt, hexOf(run.replay), run.runId);
                 count(txn, previous, -1);
                 count(txn, run.score, 1);
                 outcome.newBest = true;
@@ -214,7 +300,56 @@ SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
             }
         }
         outcome.best = bestIn(txn, run.playerHash).value_or(BoardEntry{});
+        if (run.day) {
+            outcome.newDayBest = enterDay(txn, *run.day, run);
+            outcome.dayBest = dayBestIn(txn, *run.day, run.playerHash);
+        }
         return outcome;
+    });
+}
+
+std::vector<BoardEntry> ScoreStore::dayTop(std::int32_t day, int count) {
+    return transact([day, count](pqxx::work& txn) {
+        std::vector<BoardEntry> entries;
+        std::map<std::int32_t, std::int64_t> rankOf;
+        for (const pqxx::row& row :
+             txn.exec_params(std::string(kEntryColumns) +
+                                 "FROM daily_bests WHERE day = $1 "
+                                 "ORDER BY neg_score, achieved_at, player_hash LIMIT $2",
+                             day, count)) {
+            BoardEntry entry = entryOf(row, {});
+            auto found = rankOf.find(entry.score);
+            if (found == rankOf.end()) {
+                found =
+                    rankOf.emplace(entry.score, dayPlayersAbove(txn, day, entry.score) + 1).first;
+            }
+            entry.rank = found->second;
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    });
+}
+
+std::optional<BoardEntry> ScoreStore::dayBest(std::int32_t day, const std::string& playerHash) {
+    return transact(
+        [day, &playerHash](pqxx::work& txn) { return dayBestIn(txn, day, playerHash); });
+}
+
+std::int64_t ScoreStore::dayPlayerCount(std::int32_t day) {
+    return transact([day](pqxx::work& txn) {
+        return txn.exec_params1("SELECT COUNT(*) FROM daily_bests WHERE day = $1", day)[0]
+            .as<std::int64_t>();
+    });
+}
+
+std::optional<std::string> ScoreStore::keptReplay(const std::string& runId) {
+    return transact([&runId](pqxx::work& txn) -> std::optional<std::string> {
+        const pqxx::result rows =
+            txn.exec_params("SELECT replay FROM kept_runs WHERE run_id = $1", runId);
+        if (rows.empty()) {
+            return std::nullopt;
+        }
+        return std::string(pqxx::binarystring(rows[0][0]).str());
     });
 }
 

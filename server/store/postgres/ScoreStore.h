@@ -29,6 +29,10 @@ public:
     std::vector<BoardEntry> around(const std::string& playerHash, int radius) override;
     std::string replayOf(const std::string& playerHash) override;
     std::int64_t playerCount() override;
+    std::vector<BoardEntry> dayTop(std::int32_t day, int count) override;
+    std::optional<BoardEntry> dayBest(std::int32_t day, const std::string& playerHash) override;
+    std::int64_t dayPlayerCount(std::int32_t day) override;
+    std::optional<std::string> keptReplay(const std::string& runId) override;
     int concurrency() const override { return kPoolSize; }
 
 private:

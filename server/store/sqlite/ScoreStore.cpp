@@ -1,5 +1,7 @@
 #include "server/store/sqlite/ScoreStore.h"
 
+#include "server/RunDigest.h"
+
 #include <algorithm>
 #include <map>
 #include <sqlite3.h>
@@ -30,9 +32,27 @@ CREATE TABLE IF NOT EXISTS run_digests (
   digest TEXT PRIMARY KEY,
   player_hash TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS kept_runs (
+  run_id TEXT PRIMARY KEY,
+  player_hash TEXT NOT NULL,
+  replay BLOB NOT NULL,
+  kept_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS daily_bests (
+  day INTEGER NOT NULL,
+  player_hash TEXT NOT NULL,
+  name TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  neg_score INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  achieved_at INTEGER NOT NULL,
+  run_id TEXT NOT NULL,
+  PRIMARY KEY (day, player_hash)
+);
+CREATE INDEX IF NOT EXISTS daily_order ON daily_bests (day, neg_score, achieved_at, player_hash);
 )";
 
-constexpr const char* kEntryColumns = "name, score, level, achieved_at, player_hash";
+constexpr const char* kEntryColumns = "name, score, level, achieved_at, player_hash, run_id";
 
 } // namespace
 
@@ -86,6 +106,7 @@ public:
         entry.level = static_cast<std::int32_t>(integer(2));
         entry.achievedAt = integer(3);
         entry.you = text(4) == asker;
+        entry.runId = text(5);
         return entry;
     }
 
@@ -113,10 +134,35 @@ ScoreStore::ScoreStore(const std::string& path) {
         execute("PRAGMA synchronous=FULL");
         execute("BEGIN IMMEDIATE");
         execute(kSchema);
+        keepEarlierBests();
         execute("COMMIT");
     } catch (const StoreError&) {
         sqlite3_close(db_);
         throw;
+    }
+}
+
+// A board from before runs were kept: its best runs get their ids, and are kept as every later
+// run is.
+void ScoreStore::keepEarlierBests() {
+    Statement column(db_,
+                     "SELECT COUNT(*) FROM pragma_table_info('players') WHERE name = 'run_id'");
+    if (column.step() && column.integer(0) == 0) {
+        execute("ALTER TABLE players ADD COLUMN run_id TEXT");
+    }
+    Statement unkept(db_, "SELECT player_hash, replay, achieved_at FROM players "
+                          "WHERE run_id IS NULL");
+    while (unkept.step()) {
+        const std::string runId = RunDigest::idOfReplay(unkept.text(1));
+        if (runId.empty()) {
+            continue;
+        }
+        Statement keep(db_, "INSERT INTO kept_runs (run_id, player_hash, replay, kept_at) "
+                            "VALUES (?, ?, ?, ?) ON CONFLICT (run_id) DO NOTHING");
+        keep.bind(1, runId).bind(2, unkept.text(0)).bindBlob(3, unkept.text(1));
+        keep.bind(4, unkept.integer(2)).step();
+        Statement named(db_, "UPDATE players SET run_id = ? WHERE player_hash = ?");
+        named.bind(1, runId).bind(2, unkept.text(0)).step();
     }
 }
 
@@ -165,6 +211,10 @@ SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
         Statement taken(db_, "INSERT INTO run_digests (digest, player_hash) VALUES (?, ?) "
                              "ON CONFLICT (digest) DO NOTHING");
         taken.bind(1, run.digest).bind(2, run.playerHash).step();
+        Statement kept(db_, "INSERT INTO kept_runs (run_id, player_hash, replay, kept_at) "
+                            "VALUES (?, ?, ?, ?) ON CONFLICT (run_id) DO NOTHING");
+        kept.bind(1, run.runId).bind(2, run.playerHash).bindBlob(3, run.replay);
+        kept.bind(4, run.achievedAt).step();
         Statement existing(db_, "SELECT score FROM players WHERE player_hash = ?");
         existing.bind(1, run.playerHash);
         const bool known = existing.step();
@@ -176,11 +226,11 @@ SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
         };
         if (!known || run.score > previous) {
             Statement keep(db_, "INSERT INTO players (player_hash, name, score, neg_score, level, "
-                                "achieved_at, replay) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                                "achieved_at, replay, run_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
                                 "ON CONFLICT (player_hash) DO UPDATE SET name = excluded.name, "
                                 "score = excluded.score, neg_score = excluded.neg_score, "
                                 "level = excluded.level, achieved_at = excluded.achieved_at, "
-                                "replay = excluded.replay");
+                                "replay = excluded.replay, run_id = excluded.run_id");
             keep.bind(1, run.playerHash)
                 .bind(2, run.name)
                 .bind(3, run.score)
@@ -188,6 +238,7 @@ SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
                 .bind(5, run.level)
                 .bind(6, run.achievedAt)
                 .bindBlob(7, run.replay)
+                .bind(8, run.runId)
                 .step();
             if (known) {
                 count(previous, -1);
@@ -199,12 +250,99 @@ SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
             rename.bind(1, run.name).bind(2, run.playerHash).step();
         }
         outcome.best = bestLocked(run.playerHash).value_or(BoardEntry{});
+        if (run.day) {
+            outcome.newDayBest = enterDay(*run.day, run);
+            outcome.dayBest = dayBestLocked(*run.day, run.playerHash);
+        }
         execute("COMMIT");
         return outcome;
     } catch (const StoreError&) {
         execute("ROLLBACK");
         throw;
     }
+}
+
+bool ScoreStore::enterDay(std::int32_t day, const VerifiedRun& run) {
+    Statement existing(db_, "SELECT score FROM daily_bests WHERE day = ? AND player_hash = ?");
+    existing.bind(1, day).bind(2, run.playerHash);
+    if (existing.step() && existing.integer(0) >= run.score) {
+        Statement rename(db_, "UPDATE daily_bests SET name = ? WHERE day = ? AND player_hash = ?");
+        rename.bind(1, run.name).bind(2, day).bind(3, run.playerHash).step();
+        return false;
+    }
+    Statement keep(db_, "INSERT INTO daily_bests (day, player_hash, name, score, neg_score, level, "
+                        "achieved_at, run_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                        "ON CONFLICT (day, player_hash) DO UPDATE SET name = excluded.name, "
+                        "score = excluded.score, neg_score = excluded.neg_score, "
+                        "level = excluded.level, achieved_at = excluded.achieved_at, "
+                        "run_id = excluded.run_id");
+    keep.bind(1, day).bind(2, run.playerHash).bind(3, run.name).bind(4, run.score);
+    keep.bind(5, -std::int64_t{run.score}).bind(6, run.level).bind(7, run.achievedAt);
+    keep.bind(8, run.runId).step();
+    return true;
+}
+
+std::int64_t ScoreStore::dayPlayersAbove(std::int32_t day, std::int32_t score) {
+    Statement above(db_, "SELECT COUNT(*) FROM daily_bests WHERE day = ? AND score > ?");
+    above.bind(1, day).bind(2, score);
+    return above.step() ? above.integer(0) : 0;
+}
+
+std::optional<BoardEntry> ScoreStore::dayBestLocked(std::int32_t day,
+                                                    const std::string& playerHash) {
+    Statement row(db_, (std::string("SELECT ") + kEntryColumns +
+                        " FROM daily_bests WHERE day = ? AND player_hash = ?")
+                           .c_str());
+    row.bind(1, day).bind(2, playerHash);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    BoardEntry entry = row.entry(playerHash);
+    entry.rank = dayPlayersAbove(day, entry.score) + 1;
+    return entry;
+}
+
+std::vector<BoardEntry> ScoreStore::dayTop(std::int32_t day, int count) {
+    std::lock_guard lock(mutex_);
+    Statement rows(db_, (std::string("SELECT ") + kEntryColumns +
+                         " FROM daily_bests WHERE day = ? "
+                         "ORDER BY neg_score, achieved_at, player_hash LIMIT ?")
+                            .c_str());
+    rows.bind(1, day).bind(2, count);
+    std::vector<BoardEntry> entries;
+    std::map<std::int32_t, std::int64_t> rankOf;
+    while (rows.step()) {
+        BoardEntry entry = rows.entry({});
+        auto found = rankOf.find(entry.score);
+        if (found == rankOf.end()) {
+            found = rankOf.emplace(entry.score, dayPlayersAbove(day, entry.score) + 1).first;
+        }
+        entry.rank = found->second;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::optional<BoardEntry> ScoreStore::dayBest(std::int32_t day, const std::string& playerHash) {
+    std::lock_guard lock(mutex_);
+    return dayBestLocked(day, playerHash);
+}
+
+std::int64_t ScoreStore::dayPlayerCount(std::int32_t day) {
+    std::lock_guard lock(mutex_);
+    Statement row(db_, "SELECT COUNT(*) FROM daily_bests WHERE day = ?");
+    row.bind(1, day);
+    return row.step() ? row.integer(0) : 0;
+}
+
+std::optional<std::string> ScoreStore::keptReplay(const std::string& runId) {
+    std::lock_guard lock(mutex_);
+    Statement row(db_, "SELECT replay FROM kept_runs WHERE run_id = ?");
+    row.bind(1, runId);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    return row.text(0);
 }
 
 std::optional<BoardEntry> ScoreStore::bestLocked(const std::string& playerHash) {

@@ -26,6 +26,10 @@ public:
     std::vector<BoardEntry> around(const std::string& playerHash, int radius) override;
     std::string replayOf(const std::string& playerHash) override;
     std::int64_t playerCount() override;
+    std::vector<BoardEntry> dayTop(std::int32_t day, int count) override;
+    std::optional<BoardEntry> dayBest(std::int32_t day, const std::string& playerHash) override;
+    std::int64_t dayPlayerCount(std::int32_t day) override;
+    std::optional<std::string> keptReplay(const std::string& runId) override;
     int concurrency() const override { return 1; }
 
 private:
@@ -34,6 +38,11 @@ private:
     std::int64_t playersAbove(std::int32_t score);
     void rankEntries(std::vector<BoardEntry>& entries);
     std::optional<BoardEntry> bestLocked(const std::string& playerHash);
+    void keepEarlierBests();
+    // The run as the player's best of the day, if it beats it; true when it did.
+    bool enterDay(std::int32_t day, const VerifiedRun& run);
+    std::int64_t dayPlayersAbove(std::int32_t day, std::int32_t score);
+    std::optional<BoardEntry> dayBestLocked(std::int32_t day, const std::string& playerHash);
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
