@@ -1,6 +1,6 @@
-#include "gameplay/run/DailyTrack.h"
 #include "gameplay/Replay.h"
 #include "gameplay/RunRecorder.h"
+#include "gameplay/run/DailyTrack.h"
 
 #include <gtest/gtest.h>
 
