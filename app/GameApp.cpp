@@ -35,8 +35,8 @@ void GameApp::initGLContextAttrs() {
     setGLContextAttrs({8, 8, 8, 8, 24, 8});
 }
 
+// The first frame is the blank launch scene's: it needs the view and the scene, nothing else.
 bool GameApp::applicationDidFinishLaunching() {
-    installServicesKit();
     engine::Director* director = engine::Director::getInstance();
     if (director->getView() == nullptr) {
         if (engine::View* view = engine::WindowView::create("velastrim")) {
@@ -50,18 +50,23 @@ bool GameApp::applicationDidFinishLaunching() {
                                       engine::ResolutionPolicy::ShowAll);
     }
     director->runWithScene(engine::TransitionFade::create(0.5, Interim::createScene(firstScene())));
+    return true;
+}
 
+// Once the launch scene is on screen (headless: at once), as its fade begins: the saved data and
+// the services, well before the launch scene hands over to the game.
+void GameApp::applicationDidShowFirstFrame() {
+    installServicesKit();
     DataManager::getInstance()->loadData();
     if (!commandLine_.exportReplay.empty()) {
         exportBestReplay();
-        director->end();
-        return true;
+        engine::Director::getInstance()->end();
+        return;
     }
     ServicesBridge::initializeServices();
     ServicesBridge::signIn();
     ServicesBridge::cacheAdmobAds();
     startAutoPlayer();
-    return true;
 }
 
 // The offline kit plays every service locally; the networks with a video ready come from

@@ -1,6 +1,7 @@
-// GameApp: the one application object. The engine calls it at launch, when the app moves to the
-// background and back, and before any view exists; it sets up the view, loads the saved data,
-// starts the services and opens the Interim scene, which hands over to the Game scene.
+// GameApp: the one application object. The engine calls it at launch, once the first frame is
+// shown, when the app moves to the background and back, and before any view exists. At launch it
+// sets up the view and opens the Interim scene (which hands over to the Game scene); once that
+// first frame is shown it loads the saved data and starts the services.
 #pragma once
 
 #include "app/CommandLine.h"
@@ -20,6 +21,7 @@ public:
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
+    void applicationDidShowFirstFrame() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 

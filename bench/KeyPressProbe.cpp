@@ -108,11 +108,15 @@ public:
         engine::Director::getInstance()->setView(
             adoptView(std::make_unique<ObservedView>(std::move(window), std::move(hooks))));
         const bool launched = GameApp::applicationDidFinishLaunching();
+        presser_.start();
+        return launched;
+    }
+
+    void applicationDidShowFirstFrame() override {
+        GameApp::applicationDidShowFirstFrame();
         if (probe_.options_.musicOff && DataManager::getInstance()->musicOn != 0) {
             SoundManager::getInstance()->toggleBGMVol();
         }
-        presser_.start();
-        return launched;
     }
 
     KeyPresser& presser() { return presser_; }

@@ -106,9 +106,9 @@ class RunLoop {
 public:
     // `sound`: the device opening for a window run; headless runs never touch a sound device.
     RunLoop(Application& app, const RunOptions& options, std::vector<ScriptCommand> commands,
-            openal::DeviceOpening* sound)
+            openal::DeviceOpening* sound, const DataFolder::Result& folder)
         : app_(app), options_(options), commands_(std::move(commands)), sound_(sound),
-          director_(*Director::getInstance()) {}
+          folder_(folder), director_(*Director::getInstance()) {}
 
     int run() {
         if (!start()) {
@@ -151,9 +151,9 @@ private:
                 return false;
             }
         }
-        // The sound device has been opening while the screen started.
-        installAudio(sound_ != nullptr ? sound_->take() : nullptr);
         if (options_.headless) {
+            // Nothing is shown, so nothing waits: all of it comes before the launch, as ever.
+            afterFirstFrame();
             auto headless = makeHeadlessView();
             if (!headless) {
                 return false;
@@ -164,11 +164,30 @@ private:
             Log::error("platform", "the application did not finish launching");
             return false;
         }
+        if (options_.headless) {
+            app_.applicationDidShowFirstFrame();
+        }
         if (director_.getView() == nullptr) {
             director_.setView(WindowView::create(app_.getIdentity().name));
         }
         view_ = director_.getView();
         return view_ != nullptr;
+    }
+
+    // What the first frame does not need comes once it is shown: the saved data's store and the
+    // sound device (which has been opening on its own thread meanwhile).
+    void afterFirstFrame() {
+        installAudio(sound_ != nullptr ? sound_->take() : nullptr);
+        installStore(folder_);
+    }
+
+    // The first frame a window run handles: once it is on screen (or hidden), the rest starts.
+    void firstFrameDone() {
+        if (!firstFrameDone_) {
+            firstFrameDone_ = true;
+            afterFirstFrame();
+            app_.applicationDidShowFirstFrame();
+        }
     }
 
     // A page has no offscreen driver: a headless run there draws into the page's canvas.
@@ -254,6 +273,7 @@ private:
                                      AppRunner::kMaxWindowDt);
         lastFrame_ = now;
         frame(dt, !background_);
+        firstFrameDone();
         return true;
     }
 
@@ -295,12 +315,14 @@ private:
             if (background_) {
                 // Nothing is drawn while hidden; wake now and then for input and the script.
                 frame(dt, false);
+                firstFrameDone();
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 pacer.restart();
                 continue;
             }
             pacer.setInterval(interval());
             windowFrame(dt, polled, pacer);
+            firstFrameDone();
         }
     }
 
@@ -486,6 +508,8 @@ private:
     const RunOptions& options_;
     std::vector<ScriptCommand> commands_;
     openal::DeviceOpening* sound_;
+    const DataFolder::Result& folder_;
+    bool firstFrameDone_ = false;
     std::size_t next_ = 0;
     Director& director_;
     // SDL's video for a window, held from before the launch to the end of the run.
@@ -554,8 +578,8 @@ int AppRunner::run(Application& app) {
     if (!options.headless) {
         sound.emplace();
     }
-    installStore(folder);
-    int status = RunLoop(app, options, std::move(commands), sound ? &*sound : nullptr).run();
+    int status =
+        RunLoop(app, options, std::move(commands), sound ? &*sound : nullptr, folder).run();
     // The last save, and the file closed, while the folder is still this game's.
     const bool saved = KeyValueStore::getInstance().flushBeforeExit(kExitSavePatience);
     KeyValueStore::install(nullptr);

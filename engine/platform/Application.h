@@ -1,5 +1,7 @@
 // Application: the base class of the app the engine runs. The runner calls its hooks: the launch
-// hook once (it sets up the Director and the first scene), the background and foreground hooks
+// hook once (it sets up the Director and the first scene), the first-frame hook once the first
+// frame is on screen (what the first frame does not need: saved data, sound, services; headless,
+// right after the launch hook, as nothing is shown), the background and foreground hooks
 // on every move out of and back into the foreground, and the GL context attribute hook before
 // any view exists. The app names itself and its design size once, when it is made; the engine
 // knows nothing else of it. It also holds what the run gives the app: the run options, the data
@@ -42,6 +44,9 @@ public:
     static Application* getInstance();
 
     virtual bool applicationDidFinishLaunching() = 0;
+    // The key/value store and the audio engine are installed before this is called, not
+    // necessarily before the launch hook.
+    virtual void applicationDidShowFirstFrame() {}
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
     virtual void initGLContextAttrs() {}

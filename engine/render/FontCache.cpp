@@ -11,11 +11,15 @@ void FontCache::FontCloser::operator()(TTF_Font* font) const {
     TTF_CloseFont(font);
 }
 
-FontCache::FontCache() {
-    ttfReady_ = TTF_Init() == 0;
-    if (!ttfReady_) {
-        Log::error("render", std::string("cannot start the font library: ") + TTF_GetError());
+bool FontCache::ready() {
+    if (!ttfStarted_) {
+        ttfStarted_ = true;
+        ttfReady_ = TTF_Init() == 0;
+        if (!ttfReady_) {
+            Log::error("render", std::string("cannot start the font library: ") + TTF_GetError());
+        }
     }
+    return ttfReady_;
 }
 
 FontCache::~FontCache() {
@@ -26,7 +30,7 @@ FontCache::~FontCache() {
 }
 
 TTF_Font* FontCache::get(const std::string& file, int pixelSize) {
-    if (!ttfReady_ || pixelSize <= 0) {
+    if (pixelSize <= 0 || !ready()) {
         return nullptr;
     }
     const auto key = std::make_pair(file, pixelSize);

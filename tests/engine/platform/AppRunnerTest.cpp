@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -32,6 +33,7 @@ public:
         : Application(std::move(identity)) {}
     bool applicationDidFinishLaunching() override {
         Director* d = Director::getInstance();
+        storeAtLaunch = &KeyValueStore::getInstance();
         hadViewAtLaunch = d->getView() != nullptr;
         visibleAtLaunch = d->getVisibleSize();
         if (makeWindow && !hadViewAtLaunch) {
@@ -66,6 +68,11 @@ public:
         d->runWithScene(scene);
         return launchResult;
     }
+    void applicationDidShowFirstFrame() override {
+        ++firstFrameHooks;
+        framesAtFirstFrameHook = Director::getInstance()->getTotalFrames();
+        storeAtFirstFrameHook = &KeyValueStore::getInstance();
+    }
     void applicationDidEnterBackground() override {
         ++backgrounds;
         Director::getInstance()->stopAnimation();
@@ -86,6 +93,10 @@ public:
 
     bool makeWindow = false;
     bool moving = false;
+    const KeyValueStore* storeAtLaunch = nullptr;
+    const KeyValueStore* storeAtFirstFrameHook = nullptr;
+    int firstFrameHooks = 0;
+    std::uint64_t framesAtFirstFrameHook = 0;
     bool launchResult = true;
     bool hadViewAtLaunch = false;
     Size visibleAtLaunch;
@@ -120,6 +131,16 @@ protected:
 
     TempDir dir;
 };
+
+TEST_F(AppRunnerTest, HeadlessRunsGetTheStoreAndTheFirstFrameHookBeforeAnyFrame) {
+    ProbeApp app;
+    RunOptions o = options();
+    o.seconds = 0.1;
+    ASSERT_EQ(AppRunner::run(app, o), 0);
+    EXPECT_EQ(app.firstFrameHooks, 1);
+    EXPECT_EQ(app.framesAtFirstFrameHook, 0u);
+    EXPECT_EQ(app.storeAtFirstFrameHook, app.storeAtLaunch);
+}
 
 TEST_F(AppRunnerTest, HeadlessSetsTheViewBeforeLaunchAndStopsAfterTheSeconds) {
     ProbeApp app;
@@ -356,6 +377,10 @@ TEST_F(AppRunnerTest, WindowModeUsesTheAppsWindowOrMakesOne) {
             EXPECT_EQ(app.viewAtInput, app.ownWindow);
         }
         EXPECT_GE(wall, 0.5);
+        // The first frame needs none of it: the saved data's store comes once it is shown.
+        EXPECT_EQ(app.firstFrameHooks, 1);
+        EXPECT_EQ(app.framesAtFirstFrameHook, 1u);
+        EXPECT_NE(app.storeAtFirstFrameHook, app.storeAtLaunch);
         // Real time, so a stall on a loaded machine may hold the tap back a few frames.
         EXPECT_NEAR(app.noted[0].time, 0.1, 0.2) << "real time, to within a few frames";
         const std::string stats = read(o.stats);
