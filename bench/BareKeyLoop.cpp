@@ -1,7 +1,19 @@
 #include "BareKeyLoop.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Frames presented before the loop knows the display's interval, and the time it keeps before
+// the display takes a frame beyond the frame's own work.
+constexpr int kLearningFrames = 30;
+constexpr double kMargin = 0.0015;
+
+} // namespace
 
 BareKeyLoop::BareKeyLoop(KeyPresser::Options presser, std::function<void(int)> onKey)
     : presserOptions_(std::move(presser)), onKey_(std::move(onKey)) {}
@@ -26,8 +38,20 @@ int BareKeyLoop::run() {
     static const Uint8 kShades[5][3] = {
         {0, 0, 0}, {230, 80, 80}, {80, 200, 90}, {80, 120, 230}, {240, 200, 60}};
     double lastPresented = 0.0;
+    Spread work;
     bool running = true;
     while (running) {
+        // Polled just before drawing: once the display's interval is known, the loop waits until
+        // the frame's work (and a margin) before the display takes the next frame.
+        if (intervals_.size() >= kLearningFrames) {
+            const double interval = intervals_.median() / 1000.0;
+            const double wake = lastPresented + interval - work.percentile(0.95) - kMargin;
+            const double wait = wake - KeyPresser::now();
+            if (wait > 0.0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
+        }
+        const double polled = KeyPresser::now();
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
             if (e.type == SDL_QUIT) {
@@ -46,6 +70,8 @@ int BareKeyLoop::run() {
         SDL_SetRenderDrawColor(renderer, shade[0], shade[1], shade[2], 255);
         SDL_RenderClear(renderer);
         const int awaited = presser.awaited();
+        SDL_RenderFlush(renderer);
+        work.add(KeyPresser::now() - polled);
         SDL_RenderPresent(renderer);
         const double t = KeyPresser::now();
         if (lastPresented > 0.0) {

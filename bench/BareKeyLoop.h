@@ -1,8 +1,10 @@
-// BareKeyLoop: the trivial SDL program the press benchmarks compare the game with: a window, an
-// accelerated renderer with vsync, and the loop every SDL tutorial has (poll every event, clear
-// the window in the color of the last color key, present), pressed by the same KeyPresser. A press
-// is shown by the first frame presented after the loop read it. `onKey` runs in the loop when a
-// color key is read (audio_latency plays a sound there). Needs a display. Depends on SDL2.
+// BareKeyLoop: the bare SDL program the press benchmarks compare the game with: a window, an
+// accelerated renderer with vsync, and a loop that polls every event just before it draws (having
+// learnt the display's interval, it waits until its own work and a margin before the display takes
+// the next frame), clears the window in the color of the last color key and presents, pressed by
+// the same KeyPresser. A press is shown by the first frame presented after the loop read it.
+// `onKey` runs in the loop when a color key is read (audio_latency plays a sound there). Needs a
+// display. Depends on SDL2.
 #pragma once
 
 #include "KeyPresser.h"

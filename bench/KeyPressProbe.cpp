@@ -185,7 +185,7 @@ int KeyPressProbe::run() {
     const std::string dataDir = options_.dataDir.string();
     std::optional<CommandLine> commandLine =
         CommandLine::parse({"--window", "450x800", "--autoplay=1", "--seed", "1700000000",
-                            "--data-dir", dataDir, "--seconds", "120"},
+                            "--data-dir", dataDir, "--seconds", "600"},
                            error);
     if (!commandLine) {
         std::fprintf(stderr, "key press probe: %s\n", error.c_str());

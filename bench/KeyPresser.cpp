@@ -1,8 +1,12 @@
 #include "KeyPresser.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -10,17 +14,15 @@
 namespace {
 
 constexpr int kMaxFramesToShow = 6; // a press not shown by then was covered or answered
-constexpr double kTimeLimit = 90.0;
+constexpr double kTimeLimit = 600.0;
 constexpr auto kPatience = std::chrono::milliseconds(500);
 
-void pushKey(Uint32 type, int color) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + color - 1);
-    e.key.keysym.sym = SDLK_1 + color - 1;
-    e.key.timestamp = SDL_GetTicks();
-    SDL_PushEvent(&e);
+// The key of a color (the digit keys 1 to 4) pressed or released through the X server, as a
+// keyboard would: SDL reads it from the window's X events and translates it itself.
+void sendKey(Display* display, bool down, int color) {
+    const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(XK_1 + color - 1));
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XFlush(display);
 }
 
 } // namespace
@@ -62,8 +64,28 @@ void KeyPresser::stop() {
 }
 
 void KeyPresser::pressLoop() {
+    Display* display = XOpenDisplay(nullptr);
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (display == nullptr || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "key presser: no X server with the XTest extension\n");
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        return;
+    }
+    // Keys go to the window under the pointer (no window manager gives focus): the window is
+    // centred on the screen.
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    XTestFakeMotionEvent(display, -1, screen->width / 2, screen->height / 2, CurrentTime);
+    XFlush(display);
     std::mt19937 random(20240611u);
-    std::uniform_real_distribution<double> pause(0.2, 0.45);
+    std::uniform_real_distribution<double> pause(0.1, 0.25);
     const double start = now();
     while (!stop_ && static_cast<int>(presses_.size()) < options_.presses &&
            now() - start < kTimeLimit) {
@@ -78,7 +100,7 @@ void KeyPresser::pressLoop() {
         pending_ = true;
         const double pushed = now();
         current_.pushed = pushed;
-        pushKey(SDL_KEYDOWN, color);
+        sendKey(display, true, color);
         lock.unlock();
         if (options_.afterPush) {
             options_.afterPush(pushed);
@@ -92,8 +114,9 @@ void KeyPresser::pressLoop() {
         }
         pending_ = false;
         lock.unlock();
-        pushKey(SDL_KEYUP, color);
+        sendKey(display, false, color);
     }
+    XCloseDisplay(display);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -119,11 +142,18 @@ void KeyPresser::framePresented(bool showsAwaited, bool handled, double at) {
     current_.frames += 1;
     if (handled && current_.handledIn == 0) {
         current_.handledIn = current_.frames;
+        current_.handledAt = at;
     }
     if (showsAwaited) {
         current_.shown = at;
         pending_ = false;
     } else if (current_.frames >= kMaxFramesToShow) {
+        // Handled, but an effect over the character hid its color: the frame that drew the
+        // handled press is the one that showed it.
+        if (current_.handledAt >= 0.0) {
+            current_.shown = current_.handledAt;
+            current_.hidden = true;
+        }
         pending_ = false;
     }
     if (!pending_) {

@@ -1,8 +1,10 @@
 // KeyPresser: presses color keys the way a player does, from a thread of its own: after a random
-// pause (so presses fall at random moments of the frame) it asks which color to press, pushes that
-// key's event into SDL's queue (SDL_PushEvent), and waits until the frame loop reports the press
-// read and shown, or gives up on it. The frame loop reports through noteRead(), awaited() and
-// framePresented(). Every time is steady-clock seconds. Depends on SDL2.
+// pause (so presses fall at random moments of the frame) it asks which color to press, presses
+// that key through the X server (XTest, as a keyboard would: SDL reads and translates it itself),
+// and waits until the frame loop reports the press read and shown, or gives up on it. A press the
+// program handled but whose pixels an effect hid counts as shown by the frame that drew it
+// handled. The frame loop reports through noteRead(), awaited() and framePresented(). Every time
+// is steady-clock seconds. Needs an X server with XTest. Depends on SDL2, Xlib and libXtst.
 #pragma once
 
 #include <atomic>
@@ -20,10 +22,12 @@ public:
         double shown = -1.0; // present returned for the first frame showing it
         int frames = 0;      // presented frames from the one that read it to the one showing it
         int handledIn = 0;   // the frame, counted the same way, whose state first had the press
+        double handledAt = -1.0;
+        bool hidden = false; // shown by the frame that had it handled, its pixels hidden
     };
 
     struct Options {
-        int presses = 100;
+        int presses = 500;
         // On the pressing thread, just after each push.
         std::function<void(double pushed)> afterPush;
     };
@@ -34,7 +38,7 @@ public:
     KeyPresser(const KeyPresser&) = delete;
     KeyPresser& operator=(const KeyPresser&) = delete;
 
-    // Starts pressing; when done (or after 90 s) it pushes SDL_QUIT.
+    // Starts pressing; when done (or after 10 minutes) it pushes SDL_QUIT.
     void start();
     void stop();
 

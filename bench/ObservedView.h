@@ -35,6 +35,9 @@ public:
     void beginFrame(engine::Color4B clearColor) override { window_->beginFrame(clearColor); }
     void finishFrame() override { window_->finishFrame(); }
     void endFrame() override;
+    bool isFrameUnchanged() const override { return window_->isFrameUnchanged(); }
+    void dropFrame() override { window_->dropFrame(); }
+    const engine::FrameCost* getFrameCost() const override { return window_->getFrameCost(); }
     bool saveFrame(const std::string& pngPath) override { return window_->saveFrame(pngPath); }
     void pollEvents(std::vector<engine::InputEvent>& out) override;
 

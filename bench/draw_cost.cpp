@@ -1,7 +1,8 @@
 // draw_cost: what the engine's drawing costs over a bare SDL loop doing the same work. Both draw
-// N tinted, rotated 64 x 64 sprites of one picture into a 640 x 1136 frame through
-// SDL_RenderGeometry, one call per sprite; the engine walks its scene graph (transforms, tint and
-// opacity, clipping to the design area), the bare loop hands SDL precomputed corners.
+// N tinted, rotated 64 x 64 sprites of one picture into a 640 x 1136 frame; the engine walks its
+// scene graph (transforms, tint and opacity, clipping to the design area) and sends each run of
+// one texture in one SDL_RenderGeometry call, the bare loop does what a careful hand-written SDL
+// program does: corners computed once, every sprite in one SDL_RenderGeometry call.
 // - window: a real window (x11, needs DISPLAY: run under Xvfb) through WindowView, against a bare
 //   SDL window; every frame is presented (vsync off on both, so the frame's cost is timed, not the
 //   display's refresh). Presenting makes the GPU (llvmpipe under Xvfb) finish the frame.
@@ -151,7 +152,7 @@ void BM_BareSdlDraw(benchmark::State& state) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> vertices;
-    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    std::vector<int> indices;
     const auto all = placements(static_cast<int>(state.range(0)));
     for (const Placement& p : all) {
         const float radians = p.angle * 3.14159265f / 180.0f;
@@ -164,13 +165,16 @@ void BM_BareSdlDraw(benchmark::State& state) {
         vertices.push_back({{cx + c + s, cy + s - c}, color, {1, 0}});
         vertices.push_back({{cx + c - s, cy + s + c}, color, {1, 1}});
         vertices.push_back({{cx - c - s, cy - s + c}, color, {0, 1}});
+        const int base = static_cast<int>(indices.size() / 6) * 4;
+        for (const int corner : {0, 1, 2, 0, 2, 3}) {
+            indices.push_back(base + corner);
+        }
     }
     for (auto _ : state) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            SDL_RenderGeometry(renderer, texture, vertices.data() + i * 4, 4, quad, 6);
-        }
+        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
         SDL_RenderPresent(renderer);
         if (target == kOffscreen) {
             readOnePixel(renderer);

@@ -1,12 +1,15 @@
-// input_delay: from a key press entering SDL's event queue (SDL_PushEvent from another thread at
-// random moments of the frame) to the first presented frame that shows it, in the game's real
-// window loop (KeyPressProbe), or with --bare in the trivial SDL loop (BareKeyLoop) as the
-// baseline. Prints the distribution in milliseconds, its two parts (waiting in SDL's queue for the
-// loop to read it; reading it to presenting the frame that shows it), and the frame interval and
-// the game's frame work (input read to frame complete, GPU included) from the same run; the last
-// line is `result:` with the figures bench/measure collects. Goal: p99 at most one frame interval
-// plus the frame's work (p99). Needs a display (run under Xvfb).
-// Usage: input_delay [--bare] [PRESSES] (default 100).
+// input_delay: from a key pressed through the X server (XTest, from another thread at random
+// moments of the frame) to the return of present for the first frame that shows it, in the
+// game's real window loop (KeyPressProbe), or with --bare in a bare SDL loop that polls just
+// before it draws (BareKeyLoop) as the baseline. A press the game handled while an effect hid the
+// character's color counts at the frame that drew it handled. Prints the distribution in
+// milliseconds, its two parts (from the key to the loop reading it; reading it to presenting the
+// frame that shows it), and the frame interval and the game's frame work (input read to frame
+// complete, GPU included) from the same run; the last line is `result:` with the figures
+// bench/measure collects. Goal: p99 at most one frame interval plus the frame's work (p99). When
+// the frame reached the display is not told here: Xvfb has no display to report it.
+// Needs an X server with XTest (run under Xvfb).
+// Usage: input_delay [--bare] [PRESSES] (default 500).
 #include "BareKeyLoop.h"
 #include "KeyPressProbe.h"
 
@@ -63,31 +66,32 @@ int main(int argc, char** argv) {
     int handledAtOnce = 0;
     for (const KeyPresser::Press& p : presses) {
         handledAtOnce += p.handledIn == 1 ? 1 : 0;
-        if (p.handledIn < p.frames) {
-            // Handled, drawn, but hidden under a passing effect: the pixels cannot tell when.
-            covered += 1;
-            continue;
-        }
-        total.add(1000.0 * (p.shown - p.pushed));
+        // Handled and drawn, but under a passing effect for a frame or more: the frame that drew
+        // it handled is the one that showed it.
+        const bool hidden = p.hidden || (p.handledIn > 0 && p.handledIn < p.frames);
+        const double shown = hidden ? p.handledAt : p.shown;
+        covered += hidden ? 1 : 0;
+        total.add(1000.0 * (shown - p.pushed));
         queued.add(1000.0 * (p.read - p.pushed));
-        frame.add(1000.0 * (p.shown - p.read));
-        sameFrame += p.frames == 1 ? 1 : 0;
+        frame.add(1000.0 * (shown - p.read));
+        sameFrame += (hidden ? p.handledIn : p.frames) == 1 ? 1 : 0;
     }
     if (total.empty()) {
         std::printf("input_delay: no press was shown (exit status %d)\n", status);
         return 1;
     }
     const char* who = bare ? "bare SDL loop" : "game";
-    std::printf("%s: %zu presses shown; left out: %d covered by an effect when handled, %d not "
-                "shown (answered by the built-in player); handled by the frame that read them: "
-                "%d of %zu\n",
+    std::printf("%s: %zu presses shown (%d of them hidden by an effect and counted at the frame "
+                "that drew them handled); left out: %d not shown (answered by the built-in "
+                "player); handled by the frame that read them: %d of %zu\n",
                 who, total.size(), covered, unseen, handledAtOnce, presses.size());
     std::printf("key event to presented frame: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
                 total.median(), total.percentile(0.99), total.max());
-    std::printf("  waiting in SDL's queue: p50 %.1f ms, p99 %.1f ms; read to presented: p50 %.1f "
-                "ms, p99 %.1f ms; shown by the frame that read it: %d of %zu\n",
-                queued.median(), queued.percentile(0.99), frame.median(), frame.percentile(0.99),
-                sameFrame, total.size());
+    std::printf(
+        "  key to the loop reading it: p50 %.1f ms, p99 %.1f ms; read to presented: p50 %.1f "
+        "ms, p99 %.1f ms; shown by the frame that read it: %d of %zu\n",
+        queued.median(), queued.percentile(0.99), frame.median(), frame.percentile(0.99), sameFrame,
+        total.size());
     std::printf("frame interval: p50 %.2f ms\n", interval);
     if (!bare) {
         std::printf("frames that missed the display (over 1.5 intervals): %d of %zu\n", missed,

@@ -581,6 +581,12 @@ void SdlRenderer::clearOutput() {
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
     cost_.pixelsCleared += cost_.outputPixels;
+    if (sendObserver_) {
+        SentCall call;
+        call.kind = SentCall::Kind::Clear;
+        call.color = clearColor;
+        sendObserver_(call);
+    }
     // The clear has made the whole output black; the design area needs a fill of its own only in
     // another color (a full-window fill is a pass over every pixel, and the game clears black).
     const PixelRect area = viewport_.designAreaPixels();
@@ -638,6 +644,16 @@ void SdlRenderer::drawRun(std::size_t index, bool whole) {
     }
     SDL_RenderGeometry(renderer_.get(), run.sdl, kept_.data(), quads * 4, indices_.data(),
                        quads * 6);
+    if (sendObserver_) {
+        SentCall call;
+        call.texture = run.texture;
+        call.sdl = run.sdl;
+        call.blend = run.blend;
+        call.clip = clip;
+        call.vertices = kept_.data();
+        call.quads = quads;
+        sendObserver_(call);
+    }
     cost_.drawCalls += 1;
     cost_.quads += quads;
     cost_.pixelsFilled += filled;
@@ -693,11 +709,20 @@ bool SdlRenderer::keepBackdrop(std::size_t runs) {
         backdrop_.reset();
         return false;
     }
+    const auto note = [this](SentCall::Kind kind) {
+        if (sendObserver_) {
+            SentCall call;
+            call.kind = kind;
+            sendObserver_(call);
+        }
+    };
+    note(SentCall::Kind::KeepBackdrop);
     clearOutput();
     for (std::size_t i = 0; i < runs; ++i) {
         drawRun(i, true);
     }
     SDL_SetRenderTarget(renderer_.get(), nullptr);
+    note(SentCall::Kind::EndBackdrop);
     keptBackdrop_.copyStart(frame_, runs);
     return true;
 }
@@ -719,6 +744,12 @@ void SdlRenderer::copyKeptBackdrop() {
         }
         const SDL_Rect r{p.x, p.y, p.w, p.h};
         SDL_RenderCopy(renderer_.get(), backdrop_.get(), &r, &r);
+        if (sendObserver_) {
+            SentCall call;
+            call.kind = SentCall::Kind::CopyBackdrop;
+            call.clip = p;
+            sendObserver_(call);
+        }
         cost_.drawCalls += 1;
         cost_.pixelsFilled += static_cast<double>(p.w) * p.h;
     }
@@ -767,6 +798,15 @@ bool SdlRenderer::saveFrame(const std::string& pngPath) {
         Log::error("render", "cannot write " + pngPath + ": " + SDL_GetError());
     }
     return ok;
+}
+
+std::string SdlRenderer::textureFile(std::uint64_t serial) const {
+    for (const auto& [file, texture] : textures_) {
+        if (texture && texture->getSerial() == serial && !texture->isPlaceholder()) {
+            return file;
+        }
+    }
+    return {};
 }
 
 std::string SdlRenderer::getBackendName() const {

@@ -81,6 +81,30 @@ public:
     // What the last frame sent cost.
     const FrameCost& getFrameCost() const { return cost_; }
 
+    // Every SDL call a frame sends, as it sends it, for a benchmark to make the same calls by hand.
+    struct SentCall {
+        enum class Kind : std::uint8_t {
+            Clear,        // the whole output black (the design area in `color` unless black)
+            Geometry,     // `vertices` (quads) of `texture` (0: a fill) within `clip`
+            KeepBackdrop, // what follows up to EndBackdrop draws into the kept backdrop
+            EndBackdrop,
+            CopyBackdrop // the kept backdrop's pixels in `clip`, copied as they are
+        };
+        Kind kind = Kind::Geometry;
+        std::uint64_t texture = 0;
+        SDL_Texture* sdl = nullptr;
+        bool blend = true;
+        PixelRect clip;
+        Color4B color;
+        const SDL_Vertex* vertices = nullptr;
+        int quads = 0;
+    };
+    void setSendObserver(std::function<void(const SentCall&)> observer) {
+        sendObserver_ = std::move(observer);
+    }
+    // The picture file a texture was loaded from, or empty (text, placeholders).
+    std::string textureFile(std::uint64_t serial) const;
+
     // SDL's name of the renderer ("opengl", "software"), or "none" before the first frame of a
     // renderer made on demand.
     std::string getBackendName() const;
@@ -165,6 +189,7 @@ private:
     std::vector<SDL_Vertex> kept_;
     std::vector<int> indices_;
     FrameCost cost_;
+    std::function<void(const SentCall&)> sendObserver_;
 };
 
 } // namespace engine
