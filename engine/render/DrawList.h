@@ -8,6 +8,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Size.h"
+#include "engine/render/QuadGeometry.h"
 #include "engine/render/ShowAllViewport.h"
 
 #include <SDL.h>
@@ -29,6 +30,8 @@ struct DrawRun {
     bool blend = true;
     RunKind kind = RunKind::Plain;
     PixelRect clip;
+    // The texture's opaque middle in texture coordinates (empty: none); follows from the texture.
+    PixelBounds opaqueUv;
     int first = 0; // quads
     int count = 0;
 

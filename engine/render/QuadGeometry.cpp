@@ -96,6 +96,48 @@ PixelRect QuadGeometry::intersect(const PixelRect& a, const PixelRect& b) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+void QuadGeometry::subtract(const PixelRect& from, const std::vector<PixelRect>& holes,
+                            std::vector<PixelRect>& out) {
+    if (from.empty()) {
+        return;
+    }
+    // Bands between the holes' top and bottom edges; in each, the spans no hole crosses.
+    std::vector<int> ys = {from.y, from.y + from.h};
+    std::vector<PixelRect> inside;
+    for (const PixelRect& h : holes) {
+        const PixelRect c = intersect(h, from);
+        if (!c.empty()) {
+            inside.push_back(c);
+            ys.push_back(c.y);
+            ys.push_back(c.y + c.h);
+        }
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<std::pair<int, int>> spans;
+    for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int top = ys[i];
+        const int bottom = ys[i + 1];
+        spans.clear();
+        for (const PixelRect& h : inside) {
+            if (h.y <= top && h.y + h.h >= bottom) {
+                spans.emplace_back(h.x, h.x + h.w);
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        int x = from.x;
+        for (const auto& [left, right] : spans) {
+            if (left > x) {
+                out.push_back({x, top, left - x, bottom - top});
+            }
+            x = std::max(x, right);
+        }
+        if (x < from.x + from.w) {
+            out.push_back({x, top, from.x + from.w - x, bottom - top});
+        }
+    }
+}
+
 bool QuadGeometry::contains(const PixelRect& outer, const PixelRect& inner) {
     return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y &&
            inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;

@@ -1,12 +1,15 @@
 // QuadGeometry: pixel arithmetic on the quads the renderer sends, in output pixels (y down): the
 // area a convex quad colors inside a rectangle (what a frame costs the rasterizer), whether a quad
-// is an axis-aligned rectangle, the pixels it wholly covers (what an opaque quad hides), and the
-// texture coordinates of any point of its plane. Pure arithmetic on floats; the corners come in
-// drawing order (each next to the one before). Depends on base and ShowAllViewport's PixelRect.
+// is an axis-aligned rectangle, the pixels it wholly covers (what an opaque quad hides), the
+// texture coordinates of any point of its plane, and a rectangle less others as rectangles. Pure
+// arithmetic on floats; the corners come in drawing order (each next to the one before). Depends on
+// base and ShowAllViewport's PixelRect.
 #pragma once
 
 #include "engine/base/Vec2.h"
 #include "engine/render/ShowAllViewport.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -35,6 +38,9 @@ public:
     static Vec2 uvAt(const Quad& quad, const Vec2 (&uv)[4], Vec2 point);
 
     static PixelRect intersect(const PixelRect& a, const PixelRect& b);
+    // `from` less the `holes`, as rectangles that do not overlap (appended to `out`).
+    static void subtract(const PixelRect& from, const std::vector<PixelRect>& holes,
+                         std::vector<PixelRect>& out);
     static bool contains(const PixelRect& outer, const PixelRect& inner);
 };
 

@@ -117,7 +117,13 @@ bool SdlRenderer::startRenderer() {
 
 std::shared_ptr<SdlTexture> SdlRenderer::fromSurface(SurfacePtr surface, Size size,
                                                      bool placeholder) {
-    const SdlTexture::Identity identity{nextSerial_++, SdlTexture::isOpaque(*surface), placeholder};
+    SdlTexture::Identity identity;
+    identity.serial = nextSerial_++;
+    identity.opaque = SdlTexture::isOpaque(*surface);
+    identity.placeholder = placeholder;
+    identity.opaqueTexels = SdlTexture::opaqueMiddle(*surface);
+    identity.texelsWide = surface->w;
+    identity.texelsHigh = surface->h;
     if (!renderer_) {
         return std::make_shared<SdlTexture>(std::move(surface), size, identity, alive_);
     }
@@ -141,7 +147,7 @@ std::shared_ptr<SdlTexture> SdlRenderer::makePlaceholder(int width, int height) 
     if (!texture) {
         // Even without a GPU texture the caller gets a sized stand-in that draws nothing.
         texture = std::make_shared<SdlTexture>(
-            nullptr, size, SdlTexture::Identity{nextSerial_++, false, true}, alive_);
+            nullptr, size, SdlTexture::Identity{nextSerial_++, false, true, {}, 0, 0}, alive_);
     }
     return texture;
 }
@@ -329,6 +335,19 @@ void SdlRenderer::addQuad(const SdlTexture* texture, SDL_Texture* sdl, bool opaq
     ++quadsSent_;
     DrawRun run;
     run.texture = texture != nullptr ? texture->getSerial() : 0;
+    if (texture != nullptr) {
+        // The opaque middle in texture coordinates, less a texel on each side: linear filtering
+        // there reads opaque texels only.
+        const SdlTexture::Identity& id = texture->getIdentity();
+        const PixelRect& m = id.opaqueTexels;
+        if (m.w > 2 && m.h > 2 && id.texelsWide > 0 && id.texelsHigh > 0) {
+            const auto w = static_cast<float>(id.texelsWide);
+            const auto h = static_cast<float>(id.texelsHigh);
+            run.opaqueUv = {static_cast<float>(m.x + 1) / w, static_cast<float>(m.y + 1) / h,
+                            static_cast<float>(m.x + m.w - 1) / w,
+                            static_cast<float>(m.y + m.h - 1) / h};
+        }
+    }
     run.sdl = sdl;
     run.blend = !opaque;
     run.clip = clipPixels_;
@@ -522,18 +541,41 @@ void SdlRenderer::findOccluders() {
     const auto& runs = frame_.runs();
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const DrawRun& run = runs[i];
-        if (run.blend || run.kind != RunKind::Plain) {
+        const bool middle = run.opaqueUv.maxX > run.opaqueUv.minX;
+        if (run.kind != RunKind::Plain || (run.blend && !middle)) {
             continue;
         }
         for (int q = run.first; q < run.first + run.count; ++q) {
+            const SDL_Vertex* v = frame_.quad(q);
             Vec2 corners[4];
-            cornersOf(frame_.quad(q), corners);
-            const PixelRect covered = QuadGeometry::coveredPixels(corners, run.clip);
+            cornersOf(v, corners);
+            PixelRect covered;
+            if (!run.blend) {
+                covered = QuadGeometry::coveredPixels(corners, run.clip);
+            } else if (v[0].color.a == 255 && QuadGeometry::isAxisAligned(corners)) {
+                covered = opaqueMiddleOf(v, run.opaqueUv, run.clip);
+            }
             if (static_cast<double>(covered.w) * covered.h >= smallest) {
                 occluders_.push_back({i, covered});
             }
         }
     }
+}
+
+PixelRect SdlRenderer::opaqueMiddleOf(const SDL_Vertex* v, const PixelBounds& uv,
+                                      const PixelRect& clip) {
+    // The quad's own affine map from texture coordinates to pixels, taken from its corners.
+    Vec2 corners[4];
+    Vec2 uvs[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = {v[i].tex_coord.x, v[i].tex_coord.y};
+        uvs[i] = {v[i].position.x, v[i].position.y};
+    }
+    const Vec2 middle[4] = {QuadGeometry::uvAt(corners, uvs, {uv.minX, uv.minY}),
+                            QuadGeometry::uvAt(corners, uvs, {uv.maxX, uv.minY}),
+                            QuadGeometry::uvAt(corners, uvs, {uv.maxX, uv.maxY}),
+                            QuadGeometry::uvAt(corners, uvs, {uv.minX, uv.maxY})};
+    return QuadGeometry::coveredPixels(middle, clip);
 }
 
 PixelRect SdlRenderer::visibleDesignArea(std::size_t run) const {
@@ -730,13 +772,20 @@ bool SdlRenderer::keepBackdrop(std::size_t runs) {
 void SdlRenderer::copyKeptBackdrop() {
     const PixelRect output = outputPixels();
     const PixelRect area = viewport_.designAreaPixels();
-    const PixelRect visible = visibleDesignArea(frame_.backdropRuns() - 1);
     const int right = area.x + area.w;
     const int bottom = area.y + area.h;
-    const PixelRect pieces[3] = {
-        visible, area.x > 0 ? PixelRect{0, 0, area.x, output.h} : PixelRect{0, 0, output.w, area.y},
-        area.x > 0 ? PixelRect{right, 0, output.w - right, output.h}
-                   : PixelRect{0, bottom, output.w, output.h - bottom}};
+    std::vector<PixelRect>& pieces = copyPieces_;
+    pieces.clear();
+    // The design area but what opaque rectangles drawn later hide, and the bands whole.
+    std::vector<PixelRect> holes;
+    for (const Occluder& o : occluders_) {
+        holes.push_back(o.pixels);
+    }
+    QuadGeometry::subtract(visibleDesignArea(frame_.backdropRuns() - 1), holes, pieces);
+    pieces.push_back(area.x > 0 ? PixelRect{0, 0, area.x, output.h}
+                                : PixelRect{0, 0, output.w, area.y});
+    pieces.push_back(area.x > 0 ? PixelRect{right, 0, output.w - right, output.h}
+                                : PixelRect{0, bottom, output.w, output.h - bottom});
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
     for (const PixelRect& p : pieces) {
         if (p.empty()) {

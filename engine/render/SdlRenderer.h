@@ -2,7 +2,8 @@
 // when it is finished, saved or presented: each run of quads of one texture goes to SDL in one
 // SDL_RenderGeometry call (any affine corners, vertex color = tint and opacity); a quad of an
 // opaque picture (or an opaque fill) at full opacity is drawn without blending, and one that a
-// later opaque rectangle hides wholly is not drawn. Pictures come from SDL2_image and are cached
+// later opaque rectangle (an opaque quad, or the opaque middle of a picture such as a button's
+// face) hides wholly is not drawn. Pictures come from SDL2_image and are cached
 // per file name; text is rasterised by SDL2_ttf into one white texture per label, at the output's
 // density where that is finer than the design grid. Design points are mapped to the output pixels
 // with the show-all policy using the renderer's output size, so high-DPI windows draw at full
@@ -18,6 +19,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/FrameCost.h"
+#include "engine/render/QuadGeometry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlTexture.h"
 #include "engine/render/ShowAllViewport.h"
@@ -141,6 +143,9 @@ private:
     // Sends the gathered frame to SDL, once.
     void submit();
     void findOccluders();
+    // The whole pixels of the opaque middle (texture coordinates `uv`) of an axis-aligned quad.
+    static PixelRect opaqueMiddleOf(const SDL_Vertex* quad, const PixelBounds& uv,
+                                    const PixelRect& clip);
     // The design area less the rows that opaque rectangles as wide as it, drawn after `run`, hide.
     PixelRect visibleDesignArea(std::size_t run) const;
     bool hiddenByLaterRun(std::size_t run, const PixelRect& touched) const;
@@ -187,6 +192,7 @@ private:
     bool redraw_ = true;
     std::vector<Occluder> occluders_;
     std::vector<SDL_Vertex> kept_;
+    std::vector<PixelRect> copyPieces_;
     std::vector<int> indices_;
     FrameCost cost_;
     std::function<void(const SentCall&)> sendObserver_;

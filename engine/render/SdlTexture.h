@@ -3,10 +3,12 @@
 // first time the texture is drawn. The renderer owns the GPU side; a texture that outlives its
 // renderer (a node kept past shutdown) becomes inert instead of freeing memory SDL already freed.
 // Each texture has a serial from its renderer (what a frame's drawing compares, as an address may
-// be reused) and knows whether every one of its pixels is opaque (drawn then without blending).
+// be reused), knows whether every one of its pixels is opaque (drawn then without blending) and
+// where a rectangle of them is (what it hides of what lies under it).
 // Depends on SDL2.
 #pragma once
 
+#include "engine/render/ShowAllViewport.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
@@ -29,6 +31,11 @@ public:
         std::uint64_t serial = 0;
         bool opaque = false;
         bool placeholder = false;
+        // A rectangle of texels, all fully opaque, around the picture's middle (empty: none), and
+        // the picture's size in texels.
+        PixelRect opaqueTexels;
+        int texelsWide = 0;
+        int texelsHigh = 0;
     };
 
     // `owner` is the renderer's liveness token; the texture is destroyed only while it lives.
@@ -45,6 +52,7 @@ public:
     bool isPlaceholder() const override { return identity_.placeholder; }
     std::uint64_t getSerial() const { return identity_.serial; }
     bool isOpaque() const { return identity_.opaque; }
+    const Identity& getIdentity() const { return identity_; }
 
     // Null while the pixels wait for upload, or when there was nothing to upload.
     SDL_Texture* get() const { return texture_; }
@@ -60,6 +68,9 @@ public:
     // True when every pixel of the surface is fully opaque (a format without alpha, or alpha 255
     // throughout); false for formats it cannot read quickly.
     static bool isOpaque(const SDL_Surface& surface);
+    // A large rectangle of fully opaque texels grown from the picture's middle (the face of a
+    // button); empty when the middle is not opaque or the format cannot be read quickly.
+    static PixelRect opaqueMiddle(const SDL_Surface& surface);
 
 private:
     // Drawing is const to the scene graph; the upload only changes where the pixels live.

@@ -20,6 +20,12 @@ protected:
         writeSolidPng(dir.file("opaque.png"), 64, 64, 0xFFFFFFFFu);
         writeSolidPng(dir.file("other.png"), 64, 64, 0xFF808080u);
         writeSolidPng(dir.file("shade.png"), 64, 64, 0x80000000u);
+        // A button: an opaque face inside a translucent rim.
+        Surface button(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_FillRect(button.get(), nullptr, 0x40FFFFFFu);
+        const SDL_Rect face{8, 8, 48, 48};
+        SDL_FillRect(button.get(), &face, 0xFFD0C8B0u);
+        IMG_SavePNG(button.get(), dir.file("button.png").c_str());
     }
     void TearDown() override { AssetPaths::setRoot(""); }
 
@@ -29,12 +35,14 @@ protected:
         r.drawTexture(*r.loadTexture(file), corners, color);
     }
 
-    // A backdrop of two layers (a tinted opaque picture and a shade over it), then a sprite.
+    // A backdrop of two layers (a tinted opaque picture and a shade over it), a sprite partly
+    // under a button, the button.
     void drawScreen(SdlRenderer& r, float spriteX, Color4B backdrop = {55, 9, 47, 255}) {
         r.beginFrame(kClear);
         draw(r, "opaque.png", {0.0f, 0.0f, 640.0f, 1136.0f}, backdrop);
         draw(r, "shade.png", {0.0f, 0.0f, 640.0f, 1136.0f});
         draw(r, "other.png", {spriteX, 500.0f, 64.0f, 64.0f}, {255, 255, 255, 200});
+        draw(r, "button.png", {140.5f, 430.0f, 200.0f, 200.0f}, {230, 166, 42, 255});
     }
 
     std::vector<std::uint32_t> pixels(SdlRenderer& r) {
@@ -126,6 +134,13 @@ TEST_P(SdlRendererFrameTest, ABackdropThatStaysTheSameIsCopiedWithTheSamePixels)
     r.endFrame(true);
     EXPECT_TRUE(r.getFrameCost().backdropKept);
     EXPECT_LT(r.getFrameCost().pixelsFilled, direct * 0.6);
+    {
+        // The same frame drawn directly, by a renderer that has kept nothing.
+        OPEN_OR_SKIP(fresh, 540, 1170);
+        drawScreen(fresh->renderer(), 300.0f);
+        EXPECT_EQ(pixels(fresh->renderer()), copied) << "copied around the button's face";
+        fresh->renderer().endFrame(false);
+    }
     drawScreen(r, 100.0f);
     EXPECT_EQ(pixels(r), drawn);
     r.endFrame(true);
