@@ -115,15 +115,20 @@ bool SdlRenderer::startRenderer() {
     return static_cast<bool>(renderer_);
 }
 
-std::shared_ptr<SdlTexture> SdlRenderer::fromSurface(SurfacePtr surface, Size size,
-                                                     bool placeholder) {
+SdlTexture::Identity SdlRenderer::identityOf(const SDL_Surface& surface, bool placeholder) {
     SdlTexture::Identity identity;
     identity.serial = nextSerial_++;
-    identity.opaque = SdlTexture::isOpaque(*surface);
+    identity.opaque = SdlTexture::isOpaque(surface);
     identity.placeholder = placeholder;
-    identity.opaqueTexels = SdlTexture::opaqueMiddle(*surface);
-    identity.texelsWide = surface->w;
-    identity.texelsHigh = surface->h;
+    identity.opaqueTexels = SdlTexture::opaqueMiddle(surface);
+    identity.texelsWide = surface.w;
+    identity.texelsHigh = surface.h;
+    return identity;
+}
+
+std::shared_ptr<SdlTexture> SdlRenderer::fromSurface(SurfacePtr surface, Size size,
+                                                     bool placeholder) {
+    const SdlTexture::Identity identity = identityOf(*surface, placeholder);
     if (!renderer_) {
         return std::make_shared<SdlTexture>(std::move(surface), size, identity, alive_);
     }
@@ -187,7 +192,9 @@ void SdlRenderer::reloadTexture(const std::string& file) {
                           found->second->getSize() ==
                               Size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
     if (sameSize) {
-        found->second->replacePixels(std::move(surface));
+        // Other pixels are another texture to the frames that compare them.
+        const SdlTexture::Identity identity = identityOf(*surface, false);
+        found->second->replacePixels(std::move(surface), identity);
     } else {
         // Nodes keep what they have; the next load reads the file anew.
         textures_.erase(found);

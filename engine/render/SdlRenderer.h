@@ -128,6 +128,8 @@ private:
 
     using SurfacePtr = SdlTexture::SurfacePtr;
 
+    // A new serial, and what the pixels say of their opacity.
+    SdlTexture::Identity identityOf(const SDL_Surface& surface, bool placeholder);
     // Uploads the pixels now when the SDL renderer exists, else keeps them for the first draw.
     std::shared_ptr<SdlTexture> fromSurface(SurfacePtr surface, Size size, bool placeholder);
     std::shared_ptr<SdlTexture> makePlaceholder(int width, int height);

@@ -39,7 +39,8 @@ SDL_Texture* SdlTexture::upload(SDL_Renderer* renderer) const {
     return texture_;
 }
 
-void SdlTexture::replacePixels(SurfacePtr pixels) {
+void SdlTexture::replacePixels(SurfacePtr pixels, const Identity& identity) {
+    identity_ = identity;
     if (texture_ != nullptr && !owner_.expired()) {
         SDL_DestroyTexture(texture_);
     }

@@ -60,8 +60,9 @@ public:
     // SDL cannot make it.
     SDL_Texture* upload(SDL_Renderer* renderer) const;
     bool belongsTo(const int* owner) const { return ownerId_ == owner && !owner_.expired(); }
-    // New pixels of the same size, uploaded the next time the texture is drawn.
-    void replacePixels(SurfacePtr pixels);
+    // New pixels of the same size, uploaded the next time the texture is drawn, with the
+    // identity (a new serial) that goes with them.
+    void replacePixels(SurfacePtr pixels, const Identity& identity);
 
     // A texture of the surface with the blending and filtering every picture is drawn with.
     static SDL_Texture* create(SDL_Renderer* renderer, SDL_Surface* surface);

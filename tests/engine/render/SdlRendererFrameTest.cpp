@@ -201,6 +201,28 @@ TEST_P(SdlRendererFrameTest, AFrameIsUnchangedOnlyWhenItMatchesThePresentedOne) 
     r.endFrame(true);
 }
 
+// A page brings a picture after the start in place of a transparent stand-in of its size.
+TEST_P(SdlRendererFrameTest, APictureReloadedInPlaceIsANewTextureToTheFramesCompared) {
+    OPEN_OR_SKIP(target, 640, 1136);
+    SdlRenderer& r = target->renderer();
+    writeSolidPng(dir.file("late.png"), 64, 64, 0x00000000u);
+    const auto frame = [&] {
+        r.beginFrame(kClear);
+        draw(r, "late.png", {100.0f, 100.0f, 64.0f, 64.0f});
+    };
+    frame();
+    r.endFrame(true);
+    frame();
+    ASSERT_TRUE(r.isFrameUnchanged());
+    r.dropFrame();
+    writeSolidPng(dir.file("late.png"), 64, 64, 0xFFFF0000u);
+    r.reloadTexture("late.png");
+    frame();
+    EXPECT_FALSE(r.isFrameUnchanged());
+    r.endFrame(true);
+    EXPECT_DOUBLE_EQ(r.getFrameCost().pixelsBlended, 0.0) << "the new pixels are opaque";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SdlRendererFrameTest, ::testing::Values("software", "opengl"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param);
