@@ -1,10 +1,11 @@
 // The scenes whose run is not the usual one: today's run on the daily track (the day and the time
-// to the next day's track under the title), a past day's track played for practice, and a run
-// watched from its replay. A watched run starts from the replay's generator state at the replay's
-// own start time when the game has not reached it yet (a run opened at launch plays exactly as it
-// was played) and a moment after the screen shows otherwise; every press is then applied at its
-// microsecond from the start through the game's own timed calls, so it plays at normal speed and
-// the same at any frame rate. The watcher's presses reach none of its buttons but the way out.
+// to the next day's track above the title), a past day's track played for practice, and a run
+// watched from its replay. A watched run starts from the replay's generator state a moment after
+// the screen shows, or at the replay's own start time when that comes a little later (a run
+// opened at launch then plays exactly as it was played; one started later in its game is not
+// waited for); every press is then applied at its microsecond from the start through the game's
+// own timed calls, so it plays at normal speed and the same at any frame rate. The watcher's
+// presses reach none of its buttons but the way out.
 #include "audio/SoundManager.h"
 #include "data/DataManager.h"
 #include "engine/action/ActionInstant.h"
@@ -28,8 +29,10 @@
 
 namespace {
 
-// A watched run begins this long after its screen shows, unless its own start time is later.
+// A watched run begins this long after its screen shows, or at its own start time when that
+// comes within kLongestWatchWait.
 constexpr double kWatchLead = 1.0;
+constexpr double kLongestWatchWait = 4.0;
 // A watched press holds its color button down this long, so the eye catches it.
 constexpr double kPressShown = 0.15;
 constexpr double kSceneFade = 0.5;
@@ -148,7 +151,9 @@ void Game::buildWatchControls() {
 
 void Game::scheduleWatchedStart() {
     const double now = engine::Director::getInstance()->getActionManager().now();
-    const double start = std::max(watched.replay.startTime, now + kWatchLead);
+    const double own = watched.replay.startTime;
+    const double start =
+        own > now + kWatchLead && own <= now + kLongestWatchWait ? own : now + kWatchLead;
     scheduleOnce([this] { startWatchedRun(); }, start - now);
 }
 

@@ -2,6 +2,7 @@
 // game shows, at every moment, what the game showed then, and watching it changes nothing the
 // player keeps.
 #include "GameProcess.h"
+#include "gameplay/Replay.h"
 #include "support/Json.h"
 #include "support/SqliteProbe.h"
 
@@ -123,6 +124,36 @@ TEST(WatchScenario, AWatchedRunShowsWhatThePlayedRunShowedAndChangesNothingSaved
     // Nothing of the watched run went to the services either.
     EXPECT_EQ(watched.log.find("kit: playgames submit"), std::string::npos);
     EXPECT_EQ(watched.log.find("kit: playgames unlock"), std::string::npos);
+}
+
+// A run played long after its game began is watched from a moment after the screen shows, not
+// waited for.
+TEST(WatchScenario, ARunThatStartedLateInItsGameIsNotWaitedFor) {
+    TempDir folder;
+    ASSERT_EQ(runGame({"--seed", "2", "--autoplay=0.95", "--runs", "1"}, folder).status, 0);
+    const std::string exported = folder.file("best.zrpl");
+    ASSERT_EQ(runGame({"--export-replay", exported}, folder).status, 0);
+    Replay late = *Replay::decode(fileText(exported)).replay;
+    late.startTime += 300.0;
+    const std::string lateFile = folder.file("late.zrpl");
+    std::ofstream(lateFile, std::ios::binary) << late.encode();
+    const std::string script = writeScript(folder, "late.txt",
+                                           "1.5 dump " + folder.file("before.json") + "\n" +
+                                               "3 dump " + folder.file("begun.json") + "\n");
+    ASSERT_EQ(runGame({"--watch", lateFile, "--input", script, "--seconds", "3.5"}, folder).status,
+              0);
+    const auto title = [](const std::string& file) {
+        const Json dump = Json::parseFile(file);
+        const Json& layer = gameLayer(dump);
+        for (const Json& child : layer["children"].items) {
+            if (child["kind"].text == "Label" && child["z"].integer() == 99) {
+                return child["text"].text;
+            }
+        }
+        return std::string();
+    };
+    EXPECT_EQ(title(folder.file("before.json")), "ZUNDRA");
+    EXPECT_EQ(title(folder.file("begun.json")), "00");
 }
 
 TEST(WatchScenario, AFileThatHoldsNoReplayIsSaidInOneLine) {
