@@ -8,7 +8,7 @@
 #include "app/Interim.h"
 #include "engine/platform/Application.h"
 #include "gameplay/AutoPlayer.h"
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
 
 #include <memory>
 #include <optional>

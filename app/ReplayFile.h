@@ -4,7 +4,7 @@
 // on the replay codec and the engine's RegularFile.
 #pragma once
 
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
 
 #include <filesystem>
 #include <optional>

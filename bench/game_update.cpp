@@ -8,6 +8,7 @@
 #include "app/GameIdentity.h"
 #include "engine/audio/null/AudioEngine.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Random.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/render/AssetPaths.h"
@@ -48,9 +49,10 @@ void BM_GameUpdate(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         if (flourishes > 0 && frame % kFramesPerFlourish == 0) {
-            game->animateNewHiscoreNotif();
+            engine::Random draws = engine::Random::shared();
+            game->animateNewHiscoreNotif(draws, game->getTravelTime());
             if (flourishes > 1) {
-                game->animateGameOverBurst();
+                game->animateGameOverBurst(draws);
             }
         }
         director->mainLoop(kFrame, false);

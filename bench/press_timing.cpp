@@ -17,7 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "gameplay/AutoPlayer.h"
-#include "gameplay/ReplayPlayer.h"
+#include "gameplay/run/ReplayPlayer.h"
 #include "server/PressTiming.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-// The server's cost of verifying runs: CPU time to play replays again, event to event, with no
-// drawing and no effect sprites, per minute of game time (goal: under 2 ms), beside the bare cost
-// of only decoding the same replays' bytes. The replays are runs of the built-in player made at
-// start-up.
-#include "gameplay/ReplayPlayer.h"
+// The server's cost of verifying runs: CPU time to play replays again by the run model alone, per
+// minute of game time (goal: under 0.1 ms), beside the bare cost of only decoding the same
+// replays' bytes; and the replays judged a second by one judge a core, all playing at once,
+// beside one judge alone. The replays are runs of the built-in player made at start-up.
+#include "gameplay/run/ReplayPlayer.h"
 #include "server/ReplayMaker.h"
 
 #include <benchmark/benchmark.h>
@@ -28,19 +28,32 @@ const Recorded& recorded() {
     return runs;
 }
 
+int playAll(const Recorded& runs) {
+    int score = 0;
+    for (const Replay& replay : runs.replays) {
+        score += ReplayPlayer::play(replay, 7200.0).score;
+    }
+    return score;
+}
+
 void ReplayEventToEvent(benchmark::State& state) {
     const Recorded& runs = recorded();
-    int score = 0;
     for (auto _ : state) {
-        for (const Replay& replay : runs.replays) {
-            score += ReplayPlayer::play(replay, 7200.0).score;
-        }
+        benchmark::DoNotOptimize(playAll(runs));
     }
-    benchmark::DoNotOptimize(score);
     state.counters["game_min_per_iter"] = runs.gameMinutes;
     state.counters["cpu_ms_per_game_min"] = benchmark::Counter(
         runs.gameMinutes / 1000.0,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Each thread plays the whole set; items are replays.
+void ReplaysJudgedPerSecond(benchmark::State& state) {
+    const Recorded& runs = recorded();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(playAll(runs));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(runs.replays.size()));
 }
 
 void DecodeOnlyBaseline(benchmark::State& state) {
@@ -58,6 +71,12 @@ void DecodeOnlyBaseline(benchmark::State& state) {
 }
 
 BENCHMARK(ReplayEventToEvent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ReplaysJudgedPerSecond)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(ReplaysJudgedPerSecond)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime()
+    ->ThreadPerCpu();
 BENCHMARK(DecodeOnlyBaseline)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
-#include "gameplay/Replay.h"
 #include "gameplay/run/DailyTrack.h"
+#include "gameplay/run/Replay.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "data/DataManager.h"
 
-#include "data/PlayerIdentity.h"
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
 #include "services/AdColonyEventHandler.h"
 #include "services/ChartboostEventHandler.h"
 #include "services/PlayGamesEventHandler.h"
 #include "services/ServicesBridge.h"
 #include "services/VungleEventHandler.h"
+#include "services/protocol/PlayerIdentity.h"
 
 namespace {
 

@@ -9,11 +9,10 @@
 // No input may crash the path or keep it busy longer than the limit's worth of play (libFuzzer's
 // -timeout catches a hang).
 #include "FuzzCheck.h"
-#include "data/DisplayName.h"
 #include "engine/base/Log.h"
-#include "engine/render/AssetPaths.h"
 #include "server/ReplayJudge.h"
 #include "server/RunSubmission.h"
+#include "services/protocol/DisplayName.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +56,6 @@ void checkAccepted(const std::string& replay, const ReplayResult& verdict) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::setErrorsToStderr(false);
-    engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
     return 0;
 }
 

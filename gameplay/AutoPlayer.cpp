@@ -5,7 +5,6 @@
 #include "engine/input/InputEvent.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "gameplay/TrackRules.h"
 #include "services/kit/KitOverlay.h"
 #include "services/protocol/LeaderboardProtocol.h"
 
@@ -44,7 +43,7 @@ std::string AutoPlayer::toJson(const RunResult& result) {
     json.field("level", result.level);
     json.field("platforms", result.platforms);
     json.field("stars", result.stars);
-    json.field("end", protocol::endName(result.end));
+    json.field("end", runEndName(result.end));
     if (!result.saved) {
         json.field("saved", false);
     }
@@ -73,9 +72,8 @@ double AutoPlayer::nextLookDelay(const Game* game) const {
     }
     const double time = now();
     const double landing = game->getHopLandingTime();
-    const double next = landing != settledLanding_
-                            ? std::min(landing - decisionLead_, time + kRunLook)
-                            : landing + kAfterLanding;
+    const double next =
+        landing != settledLanding_ ? landing - decisionLead_ : landing + kAfterLanding;
     return std::max(next - time, kAfterLanding);
 }
 
@@ -108,9 +106,6 @@ void AutoPlayer::look() {
     if (stopped_) {
         return;
     }
-    if (game != nullptr) {
-        recordPlatforms(*game);
-    }
     scheduleLook(nextLookDelay(game));
 }
 
@@ -121,7 +116,6 @@ void AutoPlayer::meetGame(Game* game) {
     startPressedAt_ = kNotPressed;
     reported_ = false;
     retryPressedAt_ = kNotPressed;
-    sightings_.clear();
 }
 
 // An ad card over the game takes every touch; a player closes it first, as anyone would.
@@ -171,8 +165,8 @@ void AutoPlayer::settleColor(Game& game, double landingTime) {
         std::normal_distribution<double> lead(kDecisionLead, decisionSpread_);
         decisionLead_ = std::clamp(lead(leadRandom_), kMinDecisionLead, kMaxDecisionLead);
     }
-    const int current = game.getPlayer()->getTag();
-    const int right = colorUnderAtLanding(game, landingTime);
+    const int current = game.getRun().playerColor();
+    const int right = game.getRun().colorUnderAt(landingTime);
     const auto draw = static_cast<std::uint32_t>(random_());
     int color = right > 0 ? right : current;
     if (static_cast<double>(draw) >= skill_ * kFullRange) {
@@ -185,30 +179,6 @@ void AutoPlayer::settleColor(Game& game, double landingTime) {
     }
 }
 
-// The color of the first platform, oldest first, that will be under the character when it lands,
-// with the reach the game allows; 0 when none will be.
-int AutoPlayer::colorUnderAtLanding(const Game& game, double landingTime) const {
-    const double time = now();
-    const float px = game.getPlayer()->getPositionX();
-    for (const engine::RefPtr<engine::Sprite>& platform : game.getPlatforms()) {
-        // Its speed from where it was at the last look; one made since then most likely moves at
-        // the speed of the moment.
-        const auto seen = sightings_.find(platform.get());
-        const double speed =
-            seen == sightings_.end() || seen->second.time >= time
-                ? static_cast<double>(track::kScrollDistance) /
-                      static_cast<double>(game.getTravelTime())
-                : (platform->getPositionX() - seen->second.x) / (time - seen->second.time);
-        const auto shift = static_cast<float>(speed * (landingTime - time));
-        const engine::Rect box = platform->getBoundingBox();
-        const float left = box.getMinX() + shift;
-        if (track::landsOn(left, left + box.size.width, px)) {
-            return track::tagColor(platform->getTag());
-        }
-    }
-    return 0;
-}
-
 void AutoPlayer::finishRun(Game& game) {
     reported_ = true;
     overAt_ = now();
@@ -219,15 +189,6 @@ void AutoPlayer::finishRun(Game& game) {
         stopped_ = true;
         engine::Director::getInstance()->end();
     }
-}
-
-void AutoPlayer::recordPlatforms(const Game& game) {
-    const double time = now();
-    std::unordered_map<const engine::Node*, Sighting> fresh;
-    for (const engine::RefPtr<engine::Sprite>& platform : game.getPlatforms()) {
-        fresh[platform.get()] = Sighting{platform->getPositionX(), time};
-    }
-    sightings_.swap(fresh);
 }
 
 void AutoPlayer::press(engine::Node* button) {

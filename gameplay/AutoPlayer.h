@@ -1,13 +1,13 @@
-// AutoPlayer: a built-in player for demos, soaks and tests. It watches the running Game scene as
-// a player would (where the platforms are and how fast they come, when the character will land)
-// and presses the color of the platform it will land on, through the menu like a touch, with a
-// chosen skill: each landing it draws once from a generator of its own, and presses the right
-// color with probability `skill`, else a wrong one. It presses start and retry, reports each
+// AutoPlayer: a built-in player for demos, soaks and tests. It reads the running Game scene's run
+// as a player reads the screen (when the character will land, and which platform will be under
+// it then) and presses the color of that platform, through the menu like a touch, with a chosen
+// skill: each landing it draws once from a generator of its own, and presses the right color
+// with probability `skill`, else a wrong one. It presses start and retry, reports each
 // finished run, and ends the Director after the asked number of runs.
 // It acts only at exact game times (timed calls on a node of its own that lives across scenes),
 // so its runs do not depend on the frame rate; it never draws from the game's generator.
-// Frame thread only. Depends on the engine scene graph, the Game scene's read-only views and the
-// offline kit's overlay (to close an ad card, as a player would).
+// Frame thread only. Depends on the engine scene graph, the Game scene's read-only views and its
+// run, and the offline kit's overlay (to close an ad card, as a player would).
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -18,7 +18,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <unordered_map>
 
 class AutoPlayer {
 public:
@@ -37,10 +36,8 @@ public:
 
     // It looks at the game only when it has something to do, so that it adds few events to the
     // game's time line: off the run every kIdleLook; during a run right after each landing (to
-    // see the new hop), at least every kRunLook (to see new platforms pass), and kDecisionLead
-    // before the landing, when it settles the color.
+    // see the new hop) and kDecisionLead before the landing, when it settles the color.
     static constexpr double kIdleLook = 0.1;
-    static constexpr double kRunLook = 0.5;
     static constexpr double kAfterLanding = 0.001;
     static constexpr double kDecisionLead = 0.1;
     static constexpr double kMinDecisionLead = 0.02;
@@ -70,20 +67,13 @@ public:
     static std::string toJson(const RunResult& result);
 
 private:
-    struct Sighting {
-        float x = 0.0f;
-        double time = 0.0;
-    };
-
     void look();
     void scheduleLook(double delay);
     double nextLookDelay(const Game* game) const;
     void meetGame(Game* game);
     void playRun(Game& game);
     void settleColor(Game& game, double landingTime);
-    int colorUnderAtLanding(const Game& game, double landingTime) const;
     void finishRun(Game& game);
-    void recordPlatforms(const Game& game);
     bool closeAdCard();
     void press(engine::Node* button);
     // A touch down and up at once at a design point, through the running scene's input.
@@ -111,5 +101,4 @@ private:
     double retryPressedAt_ = kNotPressed;
     int finishedRuns_ = 0;
     bool stopped_ = false;
-    std::unordered_map<const engine::Node*, Sighting> sightings_;
 };

@@ -2,12 +2,18 @@
 // are three states of this one layer; it moves between them by sliding its buttons, never by
 // changing scenes. One Game serves one run; retry makes a fresh one.
 //
+// The run itself is its RunModel: every decision (where and what each platform is, which hop
+// follows, whether a landing scores, misses or ends the run, a star taken, every random draw) is
+// the model's. The scene asks the model at the moments its own actions give (a hop's landing, the
+// beat, a platform's end of track, a star field's next star, a press) and shows what the model
+// says happened: sprites, actions, sounds and labels. Each of the model's timers has one action
+// here that hands it back when it ends.
+//
 // The class is split over several sources by subject: GameScene.cpp (construction and layout),
-// GameRun.cpp (start, beat loop, levels, game over, retry), GameTrack.cpp (platforms),
-// GameHops.cpp (hops and the landing judgement), GameColor.cpp (color swap), GameStars.cpp (star
-// pick-up and the video reward), GameEffects.cpp, GameAnimations.cpp (slides, tutorial, beat clap)
-// and GameNavigation.cpp (buttons that leave the run). The numbers and choices of the track
-// (tempo, kinds, tags, landing reach) are TrackRules'.
+// GameRun.cpp (start, beat loop, game over, retry, and where the model's events are shown),
+// GameTrack.cpp (platforms), GameHops.cpp (hops and the landing judgement), GameColor.cpp (color
+// swap), GameStars.cpp (star pick-up and the video reward), GameEffects.cpp, GameAnimations.cpp
+// (slides, tutorial, beat clap) and GameNavigation.cpp (buttons that leave the run).
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -17,16 +23,15 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "gameplay/Replay.h"
-#include "gameplay/RunRecorder.h"
 #include "gameplay/eMenuItemImage.h"
-#include "gameplay/run/RunEnd.h"
+#include "gameplay/run/RunModel.h"
 #include "services/kit/Kit.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class SoundManager;
@@ -61,20 +66,20 @@ public:
     // Life of a run (GameRun.cpp).
     void startGame();
     void loopCall();
-    void levelUpCheck();
     void gameOver();
     void hiscoreCheck();
     void retry();
 
     // Platform track (GameTrack.cpp).
     void spawnPlatform();
-    void spawnDottedLine();
+    void spawnDottedLine(float travelTime);
 
-    // Hops and landing (GameHops.cpp).
+    // Hops and landing (GameHops.cpp). The hops log "GATE 3" (normal) and "GATE 2" (high) and do
+    // nothing outside a run.
     void playerFirstHop();
     void playerHop();
     void playerHighHop();
-    void playerRandomJumpAnim();
+    void playerRandomJumpAnim(int flourish, float beatInterval);
     void landingCheck();
 
     // Color swap (GameColor.cpp).
@@ -82,7 +87,7 @@ public:
     void playerSwapColorEFX(int colorIndex);
 
     // Stars within a run (GameStars.cpp).
-    void animateGetStar(int amount);
+    void animateGetStar(int amount, engine::Random& beamDraws);
     void watchVideoForFreeStar();
     void videoCompleted();
     void getVideoFreeStars();
@@ -90,14 +95,16 @@ public:
     void updateStarByOne();
     void checkAndAnimateHAsAffordableUnlock();
 
-    // Visual effects (GameEffects.cpp).
-    void platformBurstEFX(engine::Vec2 position, int colorIndex);
-    void platformHighBeamEFX(engine::Vec2 position);
-    void animateStarPulse();
+    // Visual effects (GameEffects.cpp), each drawing its random numbers from a copy of the
+    // generator where the run set them aside for it, as many as the run set aside.
+    void platformBurstEFX(engine::Vec2 position, int colorIndex, engine::Random& draws);
+    void platformHighBeamEFX(engine::Vec2 position, engine::Random& draws);
+    void animateStarPulse(int score);
     void spawnBGStar();
     void spawnFGStar();
-    void animateGameOverBurst();
-    void animateNewHiscoreNotif();
+    void showFieldStar(const FieldStarMade& star, engine::Random& draws);
+    void animateGameOverBurst(engine::Random& draws);
+    void animateNewHiscoreNotif(engine::Random& draws, float travelTime);
     void popText(engine::Vec2 position, const std::string& text);
 
     // Screen animations and tutorial (GameAnimations.cpp).
@@ -132,27 +139,29 @@ public:
     bool isWatching() const { return purpose == Purpose::Watch; }
     // The daily track's day this scene plays, if it plays one.
     std::optional<std::int32_t> getTrackDay() const { return trackDay; }
-    bool isStarted() const { return started; }
-    bool isGameOver() const { return gameIsOver; }
-    int getScore() const { return score; }
-    int getLevel() const { return level; }
+    const RunModel& getRun() const { return run; }
+    bool isStarted() const { return run.isStarted(); }
+    bool isGameOver() const { return run.isGameOver(); }
+    int getScore() const { return run.score(); }
+    int getLevel() const { return run.level(); }
     engine::Sprite* getPlayer() const { return player; }
+    // The platforms' sprites, oldest first, as the run's track holds them.
     const std::vector<engine::RefPtr<engine::Sprite>>& getPlatforms() const { return platforms; }
     eMenuItemImage* getColorButton(int colorIndex) const;
     engine::MenuItemImage* getStartButton() const { return startButton; }
     engine::MenuItemImage* getRetryButton() const { return retryButton; }
-    float getTravelTime() const { return travelTime; }
-    float getBeatInterval() const { return beatInterval; }
-    int getRunPlatformCount() const { return runPlatformCount; }
-    int getRunStarsTaken() const { return runStarsTaken; }
-    RunEnd getRunEnd() const { return runEnd; }
+    engine::Label* getTitleLabel() const { return titleLabel; }
+    engine::Label* getBestScoreLabel() const { return bestScoreLabel; }
+    engine::Sprite* getPickupStar() const { return pickupStar; }
+    float getTravelTime() const { return run.travelTime(); }
+    float getBeatInterval() const { return run.beatInterval(); }
+    int getRunPlatformCount() const { return run.runPlatformCount(); }
+    int getRunStarsTaken() const { return run.runStarsTaken(); }
+    RunEnd getRunEnd() const { return run.runEnd(); }
     // Game time at which the hop in flight lands (the Director's action clock); 0 before the run.
-    double getHopLandingTime() const { return hopLandingTime; }
+    double getHopLandingTime() const { return run.hopLandingTime(); }
     // What decides this scene's run, written down as it is played (see Replay).
-    const RunRecorder& getRunRecorder() const { return runRecorder; }
-    // Off: the effects draw their random numbers and show nothing (a run played again unseen).
-    void setEffectsShown(bool shown) { effectsShown = shown; }
-    bool areEffectsShown() const { return effectsShown; }
+    const RunRecorder& getRunRecorder() const { return run.recorder(); }
 
     // The engine tag of the star scroll action, so a taken star stops scrolling.
     static constexpr int kStarScrollTag = 9987;
@@ -160,7 +169,7 @@ public:
     static constexpr int kStarBobTag = 9988;
 
 private:
-    Game() = default;
+    Game();
 
     void buildLabels();
     void buildBackground();
@@ -178,19 +187,30 @@ private:
     static engine::Vec2 visibleOrigin();
     static engine::Size visibleSize();
     static engine::Vec2 visibleCenter();
+    // The exact game time of the moment (the action clock).
+    static double now();
+
+    // Shows what the model says happened, event by event (GameRun.cpp).
+    void show(const RunEvents& events);
+    // The action that mirrors one of the model's timers hands it back at its exact time.
+    void fireTimer(RunTimerId timer);
+    void showPlatform(const PlatformMade& made);
+    void armBeat(const BeatArmed& beat);
+    void showHop(const HopStarted& hop);
+    void showLanding(const PlatformLanded& landed);
+    void showStarTaken(const StarTaken& taken);
+    void showColorSwap(const ColorSwapped& swap);
+    engine::Sprite* platformSprite(int id) const;
 
     // The landed-platform clean-up and the end-of-track callback of a platform.
     void clearPlatformDecorations(engine::Sprite* platform);
-    void removePlatform(engine::Sprite* platform);
+    void removePlatform(engine::Sprite* platform, int id);
 
-    // Hops: the landing spot at a lift above the platform rows, the hop's jump and landing
-    // callback, and the end of the run from the landing judgement.
-    engine::Vec2 landingSpot(float lift) const;
-    void runHop(double duration, float lift, float height);
-    void endRun(RunEnd end);
+    // Hops: a hop of the run's, or the line that says it was refused outside a run; the hop's
+    // jump and the action that ends it in the landing judgement.
+    void askHop(bool (RunModel::*hop)(double, RunEvents&), const char* refused);
+    void runHop(const HopStarted& hop, float height);
 
-    // Stars: the pick-up test after each landing and the video offer on the game-over screen.
-    void starPickupTest();
     // The pick-up star's bob, started afresh with each run so that where the star floats at a
     // landing does not depend on how long the start screen was shown.
     void startStarBob();
@@ -199,44 +219,20 @@ private:
     // The character's skin child, which carries the player's color on screen.
     engine::Node* playerSkin() const;
 
-    // Run state.
-    int32_t score = 0;
-    int32_t level = 0;
-    int32_t previousLevel = 0;
-    bool started = false;
-    bool gameIsOver = false;
-    bool newBestShown = false;
-    bool effectsShown = true;
-    int32_t videoProvider = 0;
-    bool videoWatched = false;
-    RunEnd runEnd = RunEnd::None;
-    int32_t runStarsTaken = 0;
-    // The best score the run started with: it places the dotted line and sets off the fireworks.
-    int32_t runBest = 0;
+    // The run, drawing from the process-wide generator.
+    RunModel run;
+
+    // What the scene shows beside the run.
     Purpose purpose = Purpose::Play;
     std::optional<std::int32_t> trackDay;
-    // A daily run's fireworks draw from a generator of their own (see Replay).
-    std::uint64_t fireworksState = 0;
     WatchedRun watched;
-    double hopStartTime = 0.0;
-    double hopLandingTime = 0.0;
-    RunRecorder runRecorder;
-
-    // Timing.
-    float scrollDistance = 0.0f;
-    float travelTime = 0.0f;
-    float beatInterval = 0.0f;
-
-    // Track bookkeeping.
-    int32_t lastPlatformColor = 0;
-    int32_t platformRowToggle = 0;
-    int32_t hopSideToggle = 0;
-    int32_t loopPlatformCount = 0;
-    int32_t runPlatformCount = 0;
-    int32_t starCountdown = 0;
+    int32_t videoProvider = 0;
+    long videoRotationDraw = 0;
+    bool videoWatched = false;
 
     // Collections, each holding a counted reference to its nodes.
     std::vector<engine::RefPtr<engine::Sprite>> platforms;
+    std::unordered_map<int, engine::Sprite*> platformsById;
     std::vector<engine::RefPtr<engine::Sprite>> backgroundStars;
     std::vector<engine::RefPtr<engine::Sprite>> platformGlows;
 

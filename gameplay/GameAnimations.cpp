@@ -68,7 +68,7 @@ void Game::spawnTutorialText() {
     const float width = visibleSize().width;
     tutorial->setPosition(visibleCenter() + Vec2(width, 0));
     tutorial->setColor(kTutorialColor);
-    const double travel = travelTime;
+    const double travel = run.travelTime();
     tutorial->runAction(Sequence::create(
         EaseSineOut::create(MoveBy::create(travel * 0.3, {-width, 0})),
         DelayTime::create(travel * 0.4),
@@ -77,10 +77,10 @@ void Game::spawnTutorialText() {
 
 void Game::playClapSFX() {
     using namespace engine;
-    if (gameIsOver) {
+    if (run.isGameOver()) {
         return;
     }
     runAction(Sequence::create(CallFunc::create([this] { soundManager->playSFXFor(SFX_BEAT, 0); }),
-                               DelayTime::create(beatInterval),
+                               DelayTime::create(run.beatInterval()),
                                CallFunc::create([this] { playClapSFX(); })));
 }

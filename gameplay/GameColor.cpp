@@ -1,12 +1,12 @@
-// The color swap: a color button recolors the character (its tag for the landing judgement, its
-// skin's tint for the eye) with a sound and a flash where the character is. Only during a run.
+// The color swap: a color button gives the run's character a color (the model's, which the
+// landing judgement reads) and the scene shows it: the skin's tint, the badge, the character's
+// tag, a sound and a flash where the character is. Only during a run.
 #include "audio/SoundManager.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ColorActions.h"
 #include "engine/action/Sequence.h"
 #include "engine/action/TransformActions.h"
-#include "engine/scene/Director.h"
 #include "gameplay/ColorSymbols.h"
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
@@ -19,16 +19,17 @@ constexpr float kFlashScale = 5.0f;
 } // namespace
 
 void Game::swapColor(int colorIndex) {
-    if (!started || gameIsOver) {
-        return;
-    }
-    runRecorder.press(colorIndex, engine::Director::getInstance()->getActionManager().now(),
-                      hopStartTime, hopLandingTime);
+    RunEvents events;
+    run.swapColor(colorIndex, now(), events);
+    show(events);
+}
+
+void Game::showColorSwap(const ColorSwapped& swap) {
     soundManager->playSFXFor(SFX_SWAP, 0);
-    playerSkin()->setColor(paletteColor(colorIndex));
-    showColorBadge(player, colorIndex);
-    player->setTag(colorIndex);
-    playerSwapColorEFX(colorIndex);
+    playerSkin()->setColor(paletteColor(swap.color));
+    showColorBadge(player, swap.color);
+    player->setTag(swap.color);
+    playerSwapColorEFX(swap.color);
 }
 
 void Game::playerSwapColorEFX(int colorIndex) {

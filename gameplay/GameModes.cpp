@@ -158,7 +158,7 @@ void Game::scheduleWatchedStart() {
 }
 
 void Game::startWatchedRun() {
-    if (started) {
+    if (run.isStarted()) {
         return;
     }
     startGame();
@@ -171,7 +171,7 @@ void Game::startWatchedRun() {
 }
 
 void Game::showWatchedPress(int colorIndex) {
-    if (!started || gameIsOver) {
+    if (!run.isStarted() || run.isGameOver()) {
         return;
     }
     swapColor(colorIndex);
@@ -205,8 +205,8 @@ kit::LeaderboardActions Game::leaderboardActions() const {
 }
 
 void Game::shareDailyRun() {
-    const std::string text =
-        share::textOf({*trackDay, score, runStarsTaken, runEnd, purpose == Purpose::Practice});
+    const std::string text = share::textOf(
+        {*trackDay, run.score(), run.runStarsTaken(), run.runEnd(), purpose == Purpose::Practice});
     const bool copied = engine::Clipboard::setText(text);
     std::string oneLine = text;
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
@@ -220,7 +220,8 @@ void Game::dailyBestCheck(bool submitted) {
         return;
     }
     DataManager* data = DataManager::getInstance();
-    if (!data->dailyBest.record(*trackDay, score, runRecorder.replay().encode())) {
+    const int score = run.score();
+    if (!data->dailyBest.record(*trackDay, score, run.recorder().replay().encode())) {
         if (!submitted) {
             bestScoreLabel->setString(twoDigitText("today's best\n", data->dailyBest.score));
         }

@@ -1,6 +1,7 @@
 // Construction and layout of the Game scene: the start screen as it first appears.
 #include "audio/SoundManager.h"
 #include "data/DataManager.h"
+#include "engine/action/Action.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -15,13 +16,16 @@
 #include "gameplay/ColorSymbols.h"
 #include "gameplay/Game.h"
 #include "gameplay/PaletteColor.h"
-#include "gameplay/TrackRules.h"
+#include "gameplay/run/TrackRules.h"
 #include "services/AdColonyEventHandler.h"
 #include "services/ChartboostEventHandler.h"
 #include "services/ServicesBridge.h"
 #include "services/VungleEventHandler.h"
 
 #include <cstdio>
+
+// The model's instants are the engine's.
+static_assert(RunTimeline::kInstant == engine::Action::kTimeEpsilon);
 
 namespace {
 
@@ -77,6 +81,8 @@ Game* Game::create() {
     return engine::finishCreate(game, game->init());
 }
 
+Game::Game() : run(engine::Random::shared()) {}
+
 Game::~Game() = default;
 
 engine::Vec2 Game::visibleOrigin() {
@@ -91,22 +97,19 @@ engine::Vec2 Game::visibleCenter() {
     return visibleOrigin() + visibleSize().toVec2() * 0.5f;
 }
 
+double Game::now() {
+    return engine::Director::getInstance()->getActionManager().now();
+}
+
 bool Game::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    engine::Random::seed(static_cast<long>(engine::Clock::nowSeconds()));
+    engine::Random::shared().seed(static_cast<long>(engine::Clock::nowSeconds()));
     DataManager::getInstance()->loadData();
     soundManager = SoundManager::getInstance();
     soundManager->playBGM();
     installRewardHooks();
-
-    scrollDistance = track::kScrollDistance;
-    const track::Tempo start = track::tempoForLevel(0);
-    travelTime = start.travelTime;
-    beatInterval = start.beatInterval;
-    lastPlatformColor = -1;
-    starCountdown = 5;
 
     buildLabels();
     buildBackground();
@@ -158,7 +161,7 @@ void Game::buildPlayer() {
     skinImageName = skinFile;
 
     player = engine::Sprite::create("player.png");
-    player->setPosition(visibleCenter() + engine::Vec2(0, 150));
+    player->setPosition(visibleCenter() + engine::Vec2(0, track::kPlayerStartY));
     player->setName("player");
     addChild(player, 5);
 
@@ -269,7 +272,8 @@ void Game::buildStarCounter() {
 void Game::startStarBob() {
     pickupStar->stopActionByTag(kStarBobTag);
     auto* bob = engine::RepeatForever::create(engine::Sequence::create(
-        engine::MoveBy::create(0.85, {0, 15}), engine::MoveBy::create(0.85, {0, -15})));
+        engine::MoveBy::create(track::kStarBobSeconds, {0, track::kStarBobHeight}),
+        engine::MoveBy::create(track::kStarBobSeconds, {0, -track::kStarBobHeight})));
     bob->setTag(kStarBobTag);
     pickupStar->runAction(bob);
 }
@@ -306,7 +310,7 @@ void Game::onEnter() {
     engine::Layer::onEnter();
     runAction(engine::Sequence::create(engine::DelayTime::create(1.5),
                                        engine::CallFunc::create(&ServicesBridge::showAdmobBanner)));
-    if (isWatching() && !started) {
+    if (isWatching() && !run.isStarted()) {
         scheduleWatchedStart();
     }
 }

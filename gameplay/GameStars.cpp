@@ -1,6 +1,6 @@
-// Stars within a run: the pick-up star taken at a landing, the rewarded video offered on the
-// game-over screen with its thirty stars flying into the counter, and the hint that bobs the
-// gallery button when a skin has become affordable.
+// Stars within a run: the pick-up star the run model finds taken at a landing, the rewarded video
+// offered on the game-over screen with its thirty stars flying into the counter, and the hint
+// that bobs the gallery button when a skin has become affordable.
 #include "audio/SoundManager.h"
 #include "data/DataManager.h"
 #include "engine/action/ActionEase.h"
@@ -23,44 +23,38 @@ namespace {
 
 constexpr int kVideoStars = 30;
 constexpr double kStarPopSpacing = 0.05;
-constexpr double kTakenStarRiseTime = 0.35;
-constexpr float kTakenStarRise = 1000.0f;
 
 } // namespace
 
-void Game::starPickupTest() {
-    if (!pickupStar->getBoundingBox().intersectsRect(player->getBoundingBox())) {
-        return;
-    }
+void Game::showStarTaken(const StarTaken& taken) {
     if (!isWatching()) {
         DataManager* data = DataManager::getInstance();
         data->starBalance += 1;
         data->saveCoin();
     }
-    runStarsTaken += 1;
-    animateGetStar(1);
+    engine::Random beam = taken.beam;
+    animateGetStar(1, beam);
 }
 
-void Game::animateGetStar(int amount) {
+void Game::animateGetStar(int amount, engine::Random& beamDraws) {
     using namespace engine;
-    soundManager->playSFXFor(SFX_STAR, level);
+    soundManager->playSFXFor(SFX_STAR, run.level());
     std::string gained = "+";
     gained += std::to_string(amount);
     popText(pickupStar->getPosition(), gained);
     pickupStar->stopActionByTag(kStarScrollTag);
-    pickupStar->runAction(
-        EaseExponentialIn::create(MoveBy::create(kTakenStarRiseTime, {0, kTakenStarRise})));
-    platformHighBeamEFX(pickupStar->getPosition());
+    pickupStar->runAction(EaseExponentialIn::create(
+        MoveBy::create(track::kTakenStarRiseTime, {0, track::kTakenStarRise})));
+    platformHighBeamEFX(pickupStar->getPosition(), beamDraws);
 }
 
 void Game::offerVideo() {
     using namespace engine;
+    // A watched run offers nothing; its run made the offer's draw all the same.
     if (isWatching()) {
-        // The draw the offer makes, so that the game-over burst is the one the player saw.
-        Random::next();
         return;
     }
-    videoProvider = ServicesBridge::isAnyVideoReady();
+    videoProvider = ServicesBridge::isAnyVideoReady(videoRotationDraw);
     if (videoProvider <= 0) {
         return;
     }
@@ -106,8 +100,9 @@ void Game::animateStarPop(engine::Vec2 position) {
     addChild(star, 99);
     star->setPosition(position);
     star->setOpacity(0);
-    const auto dx = static_cast<float>(Random::next() % 150 - 75);
-    const auto dy = static_cast<float>(Random::next() % 100 - 50);
+    // After the run, from the generator the run drew from.
+    const auto dx = static_cast<float>(Random::shared().next() % 150 - 75);
+    const auto dy = static_cast<float>(Random::shared().next() % 100 - 50);
     star->runAction(Sequence::create(
         DelayTime::create(0.0), FadeIn::create(0.0),
         EaseBackOut::create(MoveBy::create(0.65, {dx, dy})),

@@ -314,7 +314,7 @@ void Unlockables::selectIndex(engine::MenuItem*, int index) {
 void Unlockables::playerRandomJumpAnim(engine::Node* skinPicture) {
     using namespace engine;
     const double step = kFlourishStepSeconds;
-    switch (Random::next() % 4) {
+    switch (Random::shared().next() % 4) {
     case 0:
         skinPicture->runAction(
             Sequence::create(EaseSineOut::create(ScaleBy::create(step, 0.95f, 1.2f)),

@@ -147,7 +147,7 @@ LeaderboardServer::LeaderboardServer(const ServerOptions& options,
              [](int status) { return answer(status, transportRefusal(status).body()); },
              [this](HttpEvent what, const std::string& peer) { httpEvent(what, peer); }}),
       storeWorkers_(store_->concurrency(), kMaxStoreWaiting),
-      judge_(options.assets, options.maxRunSeconds, options.judgeThreads) {
+      judge_(options.maxRunSeconds, options.judgeThreads) {
     router_.add("POST", protocol::kRunsPath, "runs",
                 [this](const HttpRequest& request, HttpReply reply) { submitRun(request, reply); });
     router_.add("GET", protocol::kTopPath, "top",
@@ -401,7 +401,7 @@ void LeaderboardServer::judged(const RunSubmission& run, const Replay& replay,
     }
     const json result = {{field::kScore, verdict.score},
                          {field::kLevel, verdict.level},
-                         {field::kEnd, protocol::endName(verdict.end)},
+                         {field::kEnd, runEndName(verdict.end)},
                          {field::kSeconds, verdict.seconds},
                          {field::kRun, kept.runId}};
     withStore(

@@ -1,7 +1,7 @@
 #include "server/PlayerId.h"
 
-#include "data/PlayerIdentity.h"
 #include "server/Sha256.h"
+#include "services/protocol/PlayerIdentity.h"
 
 std::optional<std::string> PlayerId::hashOf(std::string_view id) {
     if (!PlayerIdentity::isWellFormed(id)) {

@@ -13,7 +13,7 @@
 // Pure; any thread. Depends on Replay.
 #pragma once
 
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
 
 #include <vector>
 

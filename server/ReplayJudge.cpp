@@ -1,23 +1,26 @@
 #include "server/ReplayJudge.h"
 
-#include "engine/render/AssetPaths.h"
 #include "services/protocol/LeaderboardProtocol.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
 // How much each timed run moves the mean the drain estimate uses.
 constexpr double kMeanWeight = 0.05;
 
+int threadsFor(int asked) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(asked > 0 ? asked : cores, 1, ReplayJudge::kMaxThreads);
+}
+
 } // namespace
 
-ReplayJudge::ReplayJudge(std::string assetFolder, double maxRunSeconds, int threads)
-    : maxRunSeconds_(maxRunSeconds), pool_(std::clamp(threads, 1, kMaxThreads), kMaxWaiting) {
-    engine::AssetPaths::setRoot(std::move(assetFolder));
-}
+ReplayJudge::ReplayJudge(double maxRunSeconds, int threads)
+    : maxRunSeconds_(maxRunSeconds), pool_(threadsFor(threads), kMaxWaiting) {}
 
 bool ReplayJudge::judge(Replay replay, Done done) {
     return pool_.tryPost([this, replay = std::move(replay), done = std::move(done)] {

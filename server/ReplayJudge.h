@@ -2,12 +2,11 @@
 // finds kMaxWaiting runs already waiting is turned away at once (the server answers busy, with
 // how long the queue will take to drain), so submissions never hold a connection's thread or pile
 // up without end. Each run is checked and played by ReplayPlayer, and its verdict handed to the
-// caller's function on the judge's thread.
-// The re-play takes over the process's Director, so until it no longer does every run is played
-// on one thread (kMaxThreads). Thread-safe to call.
+// caller's function on the judge's thread. ReplayPlayer needs no scene and shares nothing, so the
+// judges play side by side, one a core by default. Thread-safe to call.
 #pragma once
 
-#include "gameplay/ReplayPlayer.h"
+#include "gameplay/run/ReplayPlayer.h"
 #include "server/WorkerPool.h"
 
 #include <atomic>
@@ -18,10 +17,10 @@
 class ReplayJudge {
 public:
     static constexpr std::size_t kMaxWaiting = 256;
-    static constexpr int kMaxThreads = 1;
+    static constexpr int kMaxThreads = 256;
 
-    // assetFolder: the game's pictures, whose sizes decide where things touch.
-    ReplayJudge(std::string assetFolder, double maxRunSeconds, int threads);
+    // threads 0: one a core.
+    ReplayJudge(double maxRunSeconds, int threads);
 
     using Done = std::function<void(const ReplayResult& verdict, double seconds)>;
     // Queues the run; done gets its verdict and the seconds it took to play. False when the
@@ -29,12 +28,12 @@ public:
     bool judge(Replay replay, Done done);
 
     std::size_t waiting() const { return pool_.waiting(); }
+    int threads() const { return pool_.threads(); }
     // How long a run queued now would wait, rounded up to whole seconds, at least one.
     int secondsToDrain() const;
     double maxRunSeconds() const { return maxRunSeconds_; }
 
-    // The verdict on a replay's bytes, on the calling thread (which must be the only one playing
-    // the game).
+    // The verdict on a replay's bytes, on the calling thread.
     static ReplayResult verdictOn(const std::string& replayBytes, double maxRunSeconds);
 
 private:

@@ -4,7 +4,7 @@
 // claimed length, the starting best and the version. Pure; any thread. Depends on Sha256.
 #pragma once
 
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
 
 #include <string>
 

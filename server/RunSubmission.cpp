@@ -1,9 +1,9 @@
 #include "server/RunSubmission.h"
 
-#include "data/DisplayName.h"
 #include "engine/base/Base64.h"
 #include "server/PlayerId.h"
 #include "server/RequestJson.h"
+#include "services/protocol/DisplayName.h"
 #include "services/protocol/LeaderboardProtocol.h"
 
 #include <optional>

@@ -134,12 +134,6 @@ const std::vector<Option>& options() {
              o.store = text;
              return true;
          }},
-        {"--assets", "DIR", "the game's pictures",
-         [](const ServerOptions&) { return std::string("found as the game finds its own"); },
-         [](ServerOptions& o, const std::string& text, std::string&) {
-             o.assets = text;
-             return true;
-         }},
         number("--max-run-seconds", "S", "longer runs are refused unplayed",
                &ServerOptions::maxRunSeconds, 1, 7200),
         whole("--max-body-bytes", "N", "larger request bodies are refused, chunked or not",
@@ -186,8 +180,8 @@ const std::vector<Option>& options() {
              return true;
          }},
         whole("--io-threads", "N", "threads for the connections", &ServerOptions::ioThreads, 1, 64),
-        whole("--judge-threads", "N", "threads that play runs again (this build plays on one)",
-              &ServerOptions::judgeThreads, 1, ReplayJudge::kMaxThreads),
+        whole("--judge-threads", "N", "threads that play runs again (0: one a core)",
+              &ServerOptions::judgeThreads, 0, ReplayJudge::kMaxThreads),
     };
     return table;
 }

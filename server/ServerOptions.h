@@ -15,7 +15,6 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8080; // 0: any free port, printed at start
     std::string store = std::string("sqlite:") + kDefaultStoreFile;
-    std::string assets;          // empty: found as the game finds its own
     double maxRunSeconds = 1800; // longer runs are refused unplayed
     std::size_t maxBodyBytes = 384 * 1024;
     // The one web origin ("https://host[:port]") whose pages may call the API (the browser
@@ -37,7 +36,7 @@ struct ServerOptions {
     // Peers whose X-Forwarded-For is believed.
     std::vector<std::string> trustedProxies;
     int ioThreads = 1;
-    int judgeThreads = 1;
+    int judgeThreads = 0; // 0: one a core
 
     // The options, or nothing with the reason in error; --help gives nothing and no error.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments,

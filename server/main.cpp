@@ -1,6 +1,5 @@
 // zundra-server: the online leaderboard. Every run is played again by the game's own rules before
 // its score is stored. See LeaderboardServer for the API and README.md for running it.
-#include "app/GameAssets.h"
 #include "server/LeaderboardServer.h"
 
 #include <csignal>
@@ -11,18 +10,6 @@
 #include <thread>
 
 namespace {
-
-// The first candidate folder the game itself would take that holds its pictures.
-std::string findAssets(const std::string& option) {
-    std::error_code ignored;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ignored);
-    for (const std::filesystem::path& folder : GameAssets::candidates(option, exe.parent_path())) {
-        if (std::filesystem::exists(folder / "player.png", ignored)) {
-            return folder.string();
-        }
-    }
-    return {};
-}
 
 // Every connection is a file descriptor: take all the system allows, and keep the connection
 // cap below it with room for the store and the log.
@@ -61,11 +48,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     ServerOptions options = *parsed;
-    options.assets = findAssets(options.assets);
-    if (options.assets.empty()) {
-        std::fprintf(stderr, "zundra-server: no asset folder with the game's pictures found\n");
-        return 2;
-    }
     fitConnectionsToDescriptors(options);
 
     // SIGINT and SIGTERM end the server through one thread that waits for them.

@@ -102,7 +102,7 @@ const ServicesBridge::Listeners& ServicesBridge::listeners() {
 
 void ServicesBridge::initializeServices() {
     // Seeded from the game's clock, so --seed makes every draw reproducible.
-    engine::Random::seed(static_cast<long>(engine::Clock::nowSeconds()));
+    engine::Random::shared().seed(static_cast<long>(engine::Clock::nowSeconds()));
     kit::Kit& services = kit();
     services.flurryInit();
     services.flurryStart();
@@ -155,8 +155,8 @@ void ServicesBridge::showHouseAd() {
     kit().admobShow(kHouseAdPlacement);
 }
 
-int ServicesBridge::isAnyVideoReady() {
-    const auto remainder = static_cast<std::size_t>(engine::Random::next() % 3);
+int ServicesBridge::isAnyVideoReady(long rotationDraw) {
+    const auto remainder = static_cast<std::size_t>(rotationDraw % 3);
     for (const int network : kVideoRotation[remainder]) {
         if (isNetworkReady(network)) {
             return network;

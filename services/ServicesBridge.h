@@ -64,8 +64,10 @@ public:
     static void showAdmobInterstitial();
     static void showHouseAd();
 
-    // 0 when no network has a video ready, else the code of the network to use.
-    static int isAnyVideoReady();
+    // 0 when no network has a video ready, else the code of the network to use. The networks are
+    // asked in the rotation rotationDraw % 3 picks: a draw the run makes from the game's
+    // generator at its end, so every draw of a run is in one sequence.
+    static int isAnyVideoReady(long rotationDraw);
     static void showRewardedVideo(int network);
     static bool isVungleReady();
     static bool isAdColonyReady();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/action/ActionInterval.h"
+#include "engine/base/EaseCurves.h"
 #include "engine/base/RefPtr.h"
 
 namespace engine {
@@ -24,17 +25,6 @@ protected:
 private:
     RefPtr<FiniteTimeAction> inner_;
 };
-
-// The curves, progress 0..1 to eased progress.
-namespace curve {
-double sineIn(double t);
-double sineOut(double t);
-double exponentialIn(double t);
-double exponentialOut(double t);
-double backOut(double t);
-double bounceOut(double t);
-double elasticOut(double t, double period);
-} // namespace curve
 
 template <double (*Curve)(double)> class Ease final : public ActionEase {
 public:

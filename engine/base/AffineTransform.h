@@ -5,6 +5,7 @@
 #include "engine/base/Vec2.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 
@@ -12,6 +13,23 @@ struct AffineTransform {
     float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
 
     static constexpr AffineTransform identity() { return {}; }
+
+    // A node's place in its parent: scaled, then turned clockwise on a y-up screen by `degrees`
+    // about its anchor (in its own points), which lands on `origin`.
+    static AffineTransform place(Vec2 origin, Vec2 anchor, float scaleX, float scaleY,
+                                 float degrees) {
+        const double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
+        const auto cosine = static_cast<float>(std::cos(radians));
+        const auto sine = static_cast<float>(std::sin(radians));
+        AffineTransform t;
+        t.a = cosine * scaleX;
+        t.b = -sine * scaleX;
+        t.c = sine * scaleY;
+        t.d = cosine * scaleY;
+        t.tx = origin.x - (t.a * anchor.x + t.c * anchor.y);
+        t.ty = origin.y - (t.b * anchor.x + t.d * anchor.y);
+        return t;
+    }
 
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
 

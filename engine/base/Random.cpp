@@ -1,32 +1,43 @@
 #include "engine/base/Random.h"
 
-#include <cstdlib>
-
 namespace engine {
 
+namespace {
+
+constexpr std::uint64_t kMultiplier = 0x5DEECE66Du;
+constexpr std::uint64_t kIncrement = 0xBu;
+
+} // namespace
+
+Random& Random::shared() {
+    static Random generator;
+    return generator;
+}
+
 void Random::seed(long value) {
-    ::srand48(value);
+    state_ = (static_cast<std::uint64_t>(value) & 0xFFFFFFFFu) << 16 | 0x330Eu;
 }
 
 long Random::next() {
-    return ::lrand48();
+    state_ = (kMultiplier * state_ + kIncrement) & kStateMask;
+    return static_cast<long>(state_ >> 17);
 }
 
-// seed48 hands back the previous state while it sets a new one; it also puts the multiplier and
-// addend back to their defaults, which srand48 does too and nothing here changes.
-std::uint64_t Random::state() {
-    unsigned short probe[3] = {0, 0, 0};
-    const unsigned short* previous = ::seed48(probe);
-    unsigned short saved[3] = {previous[0], previous[1], previous[2]};
-    ::seed48(saved);
-    return std::uint64_t{saved[0]} | std::uint64_t{saved[1]} << 16 | std::uint64_t{saved[2]} << 32;
-}
-
-void Random::setState(std::uint64_t state) {
-    unsigned short words[3] = {static_cast<unsigned short>(state & 0xFFFF),
-                               static_cast<unsigned short>((state >> 16) & 0xFFFF),
-                               static_cast<unsigned short>((state >> 32) & 0xFFFF)};
-    ::seed48(words);
+// n steps of x -> a x + c are one step of x -> A x + C: square the step for each bit of n.
+void Random::skip(std::uint64_t draws) {
+    std::uint64_t stepMultiplier = kMultiplier;
+    std::uint64_t stepIncrement = kIncrement;
+    std::uint64_t multiplier = 1;
+    std::uint64_t increment = 0;
+    for (; draws > 0; draws >>= 1) {
+        if ((draws & 1u) != 0) {
+            multiplier = multiplier * stepMultiplier & kStateMask;
+            increment = (increment * stepMultiplier + stepIncrement) & kStateMask;
+        }
+        stepIncrement = (stepMultiplier + 1) * stepIncrement & kStateMask;
+        stepMultiplier = stepMultiplier * stepMultiplier & kStateMask;
+    }
+    state_ = (multiplier * state_ + increment) & kStateMask;
 }
 
 } // namespace engine

@@ -5,8 +5,6 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace engine {
 
@@ -245,23 +243,12 @@ void Node::setContentSize(const Size& size) {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
-    const double radians = static_cast<double>(rotation_) * std::numbers::pi / 180.0;
-    const auto cosine = static_cast<float>(std::cos(radians));
-    const auto sine = static_cast<float>(std::sin(radians));
-    // Scale, then turn clockwise on a y-up screen.
-    AffineTransform t;
-    t.a = cosine * scaleX_;
-    t.b = -sine * scaleX_;
-    t.c = sine * scaleY_;
-    t.d = cosine * scaleY_;
     const Vec2 anchor = getAnchorPointInPoints();
     Vec2 origin = position_;
     if (ignoreAnchorPointForPosition_) {
         origin += anchor;
     }
-    t.tx = origin.x - (t.a * anchor.x + t.c * anchor.y);
-    t.ty = origin.y - (t.b * anchor.x + t.d * anchor.y);
-    return t;
+    return AffineTransform::place(origin, anchor, scaleX_, scaleY_, rotation_);
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {

@@ -3,3 +3,7 @@
 #pragma once
 
 enum class RunEnd { None, WrongColor, Miss };
+
+// The end's name, as the server's answer and the built-in player's lines give it. A run that has
+// not ended is never reported.
+const char* runEndName(RunEnd end);

@@ -1,13 +1,13 @@
 #include "services/kit/OfflineKit.h"
 
-#include "data/DisplayName.h"
-#include "data/PlayerIdentity.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "gameplay/run/DailyTrack.h"
 #include "services/kit/AchievementTitles.h"
 #include "services/kit/LeaderboardPanel.h"
+#include "services/protocol/DisplayName.h"
+#include "services/protocol/PlayerIdentity.h"
 
 namespace kit {
 

@@ -54,10 +54,6 @@ std::string nameFor(const std::string& playerId) {
 
 } // namespace
 
-const char* endName(RunEnd end) {
-    return end == RunEnd::WrongColor ? kEndWrongColor : kEndMiss;
-}
-
 std::string topQuery() {
     return std::string(kTopPath) + "?" + field::kCount + "=" + std::to_string(kTopCount);
 }

@@ -2,11 +2,9 @@
 // server and both of the game's clients (libcurl natively, the browser's fetch): the paths, the
 // JSON fields, the refusal codes and the names of a run's end; the bodies the game sends, the
 // refusal the server answers with, and how the game reads the answers (which end a run's wait,
-// the score, the board). Pure; any thread. Depends on the run's end, the engine's JsonWriter and
-// base64, and nlohmann-json.
+// the score, the board). Pure; any thread. Depends on the engine's JsonWriter and base64, and
+// nlohmann-json.
 #pragma once
-
-#include "gameplay/run/RunEnd.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -98,11 +96,9 @@ inline constexpr const char* kMethodNotAllowed = "method-not-allowed";
 inline constexpr const char* kUnavailable = "unavailable";
 } // namespace code
 
-// How a run ended, in the server's answer and the built-in player's lines. A run that has not
-// ended has no name; it is never sent nor reported.
+// How a run ended, in the server's answer and the built-in player's lines (runEndName).
 inline constexpr const char* kEndWrongColor = "wrong-color";
 inline constexpr const char* kEndMiss = "miss";
-const char* endName(RunEnd end);
 
 // GET top for the game's board: "/v1/top?n=10".
 std::string topQuery();

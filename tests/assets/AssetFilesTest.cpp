@@ -3,7 +3,8 @@
 // fonts through SDL_ttf), the names used in the game's sources are all present, the geometry
 // the game's layout relies on holds, the music loops seamlessly and assets/ stays small.
 #include "app/GameAssets.h"
-#include "data/DisplayName.h"
+#include "gameplay/run/TrackRules.h"
+#include "services/protocol/DisplayName.h"
 #include "support/AssetNames.h"
 
 #include <SDL.h>
@@ -312,8 +313,7 @@ TEST_F(AssetFiles, GeometryTheLayoutReliesOn) {
     const Rgba white = pixelAt(pixel.get(), 0, 0);
     EXPECT_EQ(white.r + white.g + white.b + white.a, 4 * 255);
 
-    // The skin child sits at (24, 24) of the player: the middle of a 48 x 48 picture, which is
-    // also the box of the star pick-up test.
+    // The skin child sits at (24, 24) of the player: the middle of a 48 x 48 picture.
     const Surface player = loadRgba("player.png");
     ASSERT_TRUE(player);
     EXPECT_EQ(player->w, 48);
@@ -331,8 +331,16 @@ TEST_F(AssetFiles, GeometryTheLayoutReliesOn) {
 TEST_F(AssetFiles, TrackPiecesFitTheLandingRules) {
     const Surface platform = loadRgba("platform.png");
     const Surface star = loadRgba("ingame-star.png");
+    const Surface player = loadRgba("player.png");
     const Surface skin = loadRgba(skinFile(0));
-    ASSERT_TRUE(platform && star && skin);
+    ASSERT_TRUE(platform && star && player && skin);
+    // The run model judges landings and the star pick-up by these sizes, not the pictures'.
+    EXPECT_EQ(static_cast<float>(platform->w), track::kPlatformWidth);
+    EXPECT_EQ(static_cast<float>(platform->h), track::kPlatformHeight);
+    EXPECT_EQ(static_cast<float>(star->w), track::kStarSize);
+    EXPECT_EQ(static_cast<float>(star->h), track::kStarSize);
+    EXPECT_EQ(static_cast<float>(player->w), track::kPlayerSize);
+    EXPECT_EQ(static_cast<float>(player->h), track::kPlayerSize);
     // Landing looks at the player's x and x +- 22: a neighbour 160 away must never count.
     EXPECT_LT(platform->w / 2.0 + 22.0, 160.0);
     // A platform under the player counts even with the player 21 points beyond its edge: the

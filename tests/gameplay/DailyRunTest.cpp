@@ -3,8 +3,8 @@
 #include "GameStage.h"
 #include "RunTrace.h"
 #include "gameplay/AutoPlayer.h"
-#include "gameplay/ReplayPlayer.h"
 #include "gameplay/run/DailyTrack.h"
+#include "gameplay/run/ReplayPlayer.h"
 
 namespace gameplay_test {
 namespace {

@@ -6,6 +6,7 @@
 #include "gameplay/PaletteColor.h"
 
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -36,19 +37,42 @@ int countLayers(const Game& game, int z) {
 
 class EffectsAndScreenTest : public GameStage {};
 
-TEST_F(EffectsAndScreenTest, AJudgedPlatformThrowsTwentyFourSparksOfItsColorFromLevelThree) {
+// Each effect draws exactly the numbers the run set aside for it: one more or less, and the
+// effects after it would draw from where the run does not. A judged platform throws 24 sparks of
+// its color.
+TEST_F(EffectsAndScreenTest, EachEffectDrawsWhatTheRunSetAsideForIt) {
     Game* game = openGame();
-    const engine::Color3B orange = paletteColor(2);
-    game->platformBurstEFX({300, 600}, 2);
-    EXPECT_EQ(countSprites(*game, "spark.png", 3), 0) << "no sparks below level 3";
-
-    AutoPlayer player(1.0, 0, 9, [](const AutoPlayer::RunResult&) {});
-    player.start();
-    game->startGame();
-    ASSERT_TRUE(runUntil([game] { return game->getLevel() >= 3; }, 120.0));
-    const int before = countSprites(*game, "spark.png", 3, orange);
-    game->platformBurstEFX({300, 600}, 2);
-    EXPECT_EQ(countSprites(*game, "spark.png", 3, orange), before + 24);
+    struct Case {
+        const char* effect;
+        int draws;
+        std::function<void(engine::Random&)> show;
+    };
+    const Case cases[] = {
+        {"burst", track::kBurstSparks * track::kDrawsPerBurstSpark,
+         [game](engine::Random& draws) {
+             game->platformBurstEFX({300, 600}, 2, draws);
+         }},
+        {"beam", track::kHighBeams * track::kDrawsPerHighBeam,
+         [game](engine::Random& draws) {
+             game->platformHighBeamEFX({300, 600}, draws);
+         }},
+        {"game over", track::kGameOverSparks * track::kDrawsPerGameOverSpark,
+         [game](engine::Random& draws) { game->animateGameOverBurst(draws); }},
+        {"fireworks", track::kFireworkDraws,
+         [game](engine::Random& draws) { game->animateNewHiscoreNotif(draws, 4.8f); }},
+        {"field star", track::kDrawsBeforeFieldDelay,
+         [game](engine::Random& draws) {
+             game->showFieldStar(FieldStarMade{StarField::Foreground, draws, 4.8f, 0.5, 0}, draws);
+         }},
+    };
+    for (const Case& c : cases) {
+        engine::Random drawn(0x1234'5678'9ABCu);
+        c.show(drawn);
+        engine::Random setAside(0x1234'5678'9ABCu);
+        setAside.skip(static_cast<std::uint64_t>(c.draws));
+        EXPECT_EQ(drawn.state(), setAside.state()) << c.effect;
+    }
+    EXPECT_EQ(countSprites(*game, "spark.png", 3, paletteColor(2)), 24);
 }
 
 TEST_F(EffectsAndScreenTest, TheFireworksStartOnceWhenTheBestScoreIsBeaten) {

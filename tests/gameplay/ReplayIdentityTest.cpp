@@ -4,7 +4,7 @@
 // Only runs against their own re-play on this build: no stored figures.
 #include "GameStage.h"
 #include "gameplay/AutoPlayer.h"
-#include "gameplay/ReplayPlayer.h"
+#include "gameplay/run/ReplayPlayer.h"
 
 #include <cmath>
 #include <random>

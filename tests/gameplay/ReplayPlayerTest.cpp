@@ -1,5 +1,5 @@
 // What a re-play refuses to score, each with its reason, next to the run it was made from.
-#include "gameplay/ReplayPlayer.h"
+#include "gameplay/run/ReplayPlayer.h"
 
 #include "GameStage.h"
 #include "gameplay/AutoPlayer.h"

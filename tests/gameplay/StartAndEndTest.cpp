@@ -4,7 +4,7 @@
 #include "RunTrace.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/PaletteColor.h"
-#include "gameplay/ReplayPlayer.h"
+#include "gameplay/run/ReplayPlayer.h"
 #include "services/ServicesBridge.h"
 #include "services/kit/RecordingKit.h"
 #include "support/LogCapture.h"

@@ -4,7 +4,7 @@
 
 #include "HttpTestClient.h"
 #include "engine/base/Base64.h"
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

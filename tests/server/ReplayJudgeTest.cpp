@@ -1,5 +1,6 @@
-// The judge's queue: runs are played on the judge's thread while callers go on, a full queue
-// turns a run away at once with how long to wait, and work dropped on the way still answers.
+// The judge's queue: runs are played on the judges' threads while callers go on, a full queue
+// turns a run away at once with how long to wait, and work dropped on the way still answers; the
+// judges on many threads at once give each run the verdict it gets played alone.
 #include "server/ReplayJudge.h"
 
 #include "ReplayMaker.h"
@@ -8,6 +9,7 @@
 
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -30,7 +32,7 @@ bool waitFor(const std::function<bool()>& done) {
 
 TEST(ReplayJudgeTest, AFullQueueTurnsARunAwayAtOnceWithAWaitOfWholeSeconds) {
     const MadeRun run = makeRuns(1, 5)[0];
-    ReplayJudge judge(ZUNDRA_ASSET_DIR, 1800, 1);
+    ReplayJudge judge(1800, 1);
     std::promise<void> release;
     const std::shared_future<void> gate = release.get_future().share();
     std::atomic<int> judged{0};
@@ -51,6 +53,35 @@ TEST(ReplayJudgeTest, AFullQueueTurnsARunAwayAtOnceWithAWaitOfWholeSeconds) {
     EXPECT_TRUE(waitFor([&] { return judged == ReplayJudge::kMaxWaiting + 1; }));
     EXPECT_EQ(scoredAlike, judged);
     EXPECT_TRUE(judge.judge(run.replay, [](const ReplayResult&, double) {}));
+}
+
+TEST(ReplayJudgeTest, JudgesOnManyThreadsAtOnceAgreeWithOnePlayingAlone) {
+    const std::vector<MadeRun> runs = makeRuns(6, 23);
+    ASSERT_EQ(runs.size(), 6u);
+    ReplayJudge judge(3600.0, 4);
+    EXPECT_EQ(judge.threads(), 4);
+    constexpr int kRounds = 8;
+    std::mutex mutex;
+    std::vector<std::pair<std::size_t, ReplayResult>> verdicts;
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            ASSERT_TRUE(judge.judge(runs[i].replay, [&, i](const ReplayResult& result, double) {
+                const std::lock_guard lock(mutex);
+                verdicts.emplace_back(i, result);
+            }));
+        }
+    }
+    ASSERT_TRUE(waitFor([&] {
+        const std::lock_guard lock(mutex);
+        return verdicts.size() == runs.size() * kRounds;
+    }));
+    for (const auto& [i, verdict] : verdicts) {
+        ASSERT_TRUE(verdict.accepted) << verdict.refusal;
+        EXPECT_EQ(verdict.score, runs[i].score) << "run " << i;
+        const ReplayResult alone = ReplayJudge::verdictOn(runs[i].replay.encode(), 3600.0);
+        EXPECT_EQ(verdict.recorded, alone.recorded) << "run " << i;
+    }
+    EXPECT_GE(ReplayJudge(3600.0, 0).threads(), 1) << "one a core";
 }
 
 TEST(WorkerPoolTest, JobsDroppedAtTheEndStillAnswerWithTheFallback) {

@@ -3,7 +3,7 @@
 #include "server/store/ScoreStore.h"
 
 #include "BoardStores.h"
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
 #include "server/RunDigest.h"
 #include "support/SqliteProbe.h"
 

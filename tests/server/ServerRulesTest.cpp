@@ -1,6 +1,5 @@
 // The server's small rules: display names, player ids, request bodies, rate limits, options,
 // client addresses behind proxies, press timing, the event log and query strings.
-#include "data/DisplayName.h"
 #include "server/EventLog.h"
 #include "server/PlayerId.h"
 #include "server/PressTiming.h"
@@ -10,6 +9,7 @@
 #include "server/ServerOptions.h"
 #include "server/http/ClientAddress.h"
 #include "server/http/QueryString.h"
+#include "services/protocol/DisplayName.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -147,7 +147,7 @@ TEST(ServerOptionsTest, ReadsItsOptionsAndRefusesTheRest) {
         {{"--store", "sqlite:"}, "sqlite:PATH"},
         {{"--trusted-proxy", "10.0.0.0/33"}, "range"},
         {{"--trusted-proxy", "proxy.example"}, "range"},
-        {{"--judge-threads", "2"}, "from 1 to 1"},
+        {{"--judge-threads", "257"}, "from 0 to 256"},
         {{"--store"}, "needs a value"},
     };
     for (const auto& c : bad) {

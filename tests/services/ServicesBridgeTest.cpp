@@ -21,20 +21,9 @@ protected:
         kit->setChartboostReady(chartboost);
     }
 
-    // A seed whose first draw leaves the given remainder mod 3.
-    static long seedForRemainder(long remainder) {
-        for (long seed = 1;; ++seed) {
-            engine::Random::seed(seed);
-            if (engine::Random::next() % 3 == remainder) {
-                return seed;
-            }
-        }
-    }
-
     int readyWithRemainder(long remainder) {
-        engine::Random::seed(seedForRemainder(remainder));
         kit->clearRequests();
-        return ServicesBridge::isAnyVideoReady();
+        return ServicesBridge::isAnyVideoReady(3 * 1'000'003 + remainder);
     }
 
     // Runs a game over with this many games counted and tells whether the interstitial was asked.
@@ -74,11 +63,9 @@ TEST_F(ServicesBridgeTest, InitializeServicesAsksInItsOrder) {
 TEST_F(ServicesBridgeTest, InitializeServicesSeedsTheGeneratorFromTheGameClock) {
     engine::Clock::setSeed(1700000000);
     ServicesBridge::initializeServices();
-    const long first = engine::Random::next();
-    const long second = engine::Random::next();
-    engine::Random::seed(1700000000);
-    EXPECT_EQ(engine::Random::next(), first);
-    EXPECT_EQ(engine::Random::next(), second);
+    engine::Random expected;
+    expected.seed(1700000000);
+    EXPECT_EQ(engine::Random::shared().state(), expected.state());
 }
 
 TEST_F(ServicesBridgeTest, InstalledKitLearnsTheHandlersInRegistrationOrder) {

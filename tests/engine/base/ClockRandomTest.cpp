@@ -35,34 +35,34 @@ TEST_F(ClockTest, UnseededClockIsTheSystemTime) {
 }
 
 TEST(RandomTest, IsThePosix48BitGenerator) {
-    Random::seed(12345);
-    const long a = Random::next();
-    const long b = Random::next();
-    ::srand48(12345);
-    EXPECT_EQ(a, ::lrand48());
-    EXPECT_EQ(b, ::lrand48());
-    for (int i = 0; i < 1000; ++i) {
-        const long v = Random::next();
-        ASSERT_GE(v, 0);
-        ASSERT_LT(v, 1L << 31);
+    for (const long seed : {0L, 1L, 12345L, 1'700'000'000L, -7L, 0x1234567890L}) {
+        Random random;
+        random.seed(seed);
+        ::srand48(seed);
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(random.next(), ::lrand48()) << "seed " << seed << " draw " << i;
+        }
     }
+    // srand48's documented state: the seed in the high 32 bits over 0x330E.
+    Random random;
+    random.seed(0x12345678);
+    EXPECT_EQ(random.state(), 0x12345678330Eu);
+    EXPECT_EQ(Random().next(), Random(0x1234ABCD330Eu).next()) << "unseeded as the C library";
 }
 
-TEST(RandomTest, StateReadBackResumesTheSameDraws) {
-    Random::seed(777);
-    Random::next();
-    const std::uint64_t saved = Random::state();
-    EXPECT_EQ(saved, Random::state()); // reading changes nothing
-    EXPECT_EQ(saved & ~Random::kStateMask, 0u);
-    const long first = Random::next();
-    const long second = Random::next();
-    Random::seed(1);
-    Random::setState(saved);
-    EXPECT_EQ(Random::next(), first);
-    EXPECT_EQ(Random::next(), second);
-    // srand48's documented state: the seed in the high 32 bits over 0x330E.
-    Random::seed(0x12345678);
-    EXPECT_EQ(Random::state(), 0x12345678330Eu);
+TEST(RandomTest, StateReadBackResumesTheSameDrawsAndSkipMovesOnAsDrawsWould) {
+    Random random(0xFFFF'0000'1234'5678u);
+    EXPECT_EQ(random.state(), 0x0000'1234'5678u) << "48 bits";
+    for (const std::uint64_t draws : {0u, 1u, 2u, 3u, 36u, 168u, 300u, 1000u}) {
+        Random drawn(random.state());
+        for (std::uint64_t i = 0; i < draws; ++i) {
+            drawn.next();
+        }
+        Random skipped(random.state());
+        skipped.skip(draws);
+        EXPECT_EQ(skipped.state(), drawn.state()) << draws << " draws";
+        EXPECT_EQ(skipped.next(), drawn.next());
+    }
 }
 
 } // namespace

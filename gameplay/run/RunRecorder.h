@@ -5,7 +5,7 @@
 // same two landings as the real one. Frame thread only. Depends on Replay.
 #pragma once
 
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "gameplay/Replay.h"
-#include "gameplay/RunRecorder.h"
 #include "gameplay/run/DailyTrack.h"
+#include "gameplay/run/Replay.h"
+#include "gameplay/run/RunRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The track rules on their own, without a scene: the numbers the run plays by.
-#include "gameplay/TrackRules.h"
+#include "gameplay/run/TrackRules.h"
 
 #include <gtest/gtest.h>
 

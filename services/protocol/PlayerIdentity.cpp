@@ -1,4 +1,4 @@
-#include "data/PlayerIdentity.h"
+#include "services/protocol/PlayerIdentity.h"
 
 #include <algorithm>
 #include <random>

@@ -1,4 +1,4 @@
-#include "gameplay/RunRecorder.h"
+#include "gameplay/run/RunRecorder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,20 @@
-#include "gameplay/TrackRules.h"
+#include "gameplay/run/TrackRules.h"
 
 #include <algorithm>
 
 namespace track {
+
+int pointsFor(PlatformKind kind) {
+    switch (kind) {
+    case PlatformKind::HighHop:
+        return 2;
+    case PlatformKind::LoopEnd:
+        return 3;
+    case PlatformKind::Plain:
+        break;
+    }
+    return 1;
+}
 
 int levelForScore(int score) {
     return score / kPointsPerLevel;

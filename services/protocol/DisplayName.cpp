@@ -1,4 +1,4 @@
-#include "data/DisplayName.h"
+#include "services/protocol/DisplayName.h"
 
 #include <cstdint>
 #include <optional>

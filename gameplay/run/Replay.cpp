@@ -1,4 +1,4 @@
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
 
 #include "gameplay/run/DailyTrack.h"
 

@@ -1,20 +1,18 @@
-// ReplayPlayer: plays a recorded run again, headless and as fast as the game's own events allow:
-// a fresh Game scene on the Director, the run started at its recorded time from its recorded
-// generator state, each press applied at its time, and the world advanced from event to event in
-// between (no frames, no drawing, no effect sprites, no sound, nothing saved but to a memory
-// store). The result is the score, level and end the game's own rules give, whatever the replay
-// claims.
+// ReplayPlayer: plays a recorded run again by the run's rules alone (RunModel, no scene, no
+// drawing, no sound, nothing saved), as fast as the run's own events allow: the run starts at its
+// recorded time from its recorded generator state, each press is applied at its time, and the
+// model's timers fire in between. The result is the score, level and end the rules give, whatever
+// the replay claims.
 // A replay of another game version is refused, never scored; so is one whose run goes on past
 // the length it claims or past the given limit, one with presses after its run ended, one with
 // more presses than a player's fingers make, and a run of the daily track whose generator state
 // is not its day's. A daily run is played by the daily track's rules.
-// It takes over the process's Director, store, audio and services kit for each re-play (a
-// measuring view is installed when there is none), so it runs alone on the frame thread, in a
-// process made for it (a server, a test, a tool). Depends on the Game scene and the engine.
+// Pure: each play has a generator and a model of its own, so any number of threads may play at
+// once. Depends on RunModel, the daily track and the protocol's refusal codes.
 #pragma once
 
-#include "gameplay/Game.h"
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
+#include "gameplay/run/RunEnd.h"
 
 #include <string>
 #include <vector>
@@ -29,7 +27,7 @@ struct ReplayResult {
     int stars = 0;
     RunEnd end = RunEnd::None;
     double seconds = 0.0; // game time from the start to the end
-    Replay recorded;      // the re-played run as its own game recorded it
+    Replay recorded;      // the re-played run as its own model recorded it
     // For each press of the replay, the game time at which the hop in flight when it came lands.
     std::vector<double> pressLandings;
 };
@@ -47,9 +45,4 @@ public:
 
     // Plays the replay; runs longer than limitSeconds of game time are refused unplayed.
     static ReplayResult play(const Replay& replay, double limitSeconds);
-
-private:
-    static void prepareWorld(const Replay& replay);
-    static Game* openGame(const Replay& replay);
-    static void advanceTo(double time);
 };
