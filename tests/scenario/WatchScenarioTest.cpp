@@ -2,7 +2,7 @@
 // game shows, at every moment, what the game showed then, and watching it changes nothing the
 // player keeps.
 #include "GameProcess.h"
-#include "gameplay/Replay.h"
+#include "gameplay/run/Replay.h"
 #include "support/Json.h"
 #include "support/SqliteProbe.h"
 
