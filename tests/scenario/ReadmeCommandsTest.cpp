@@ -123,13 +123,14 @@ int runLines(const std::string& out) {
 class ReadmeCommands : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!fs::exists(sourceRoot() / ".git")) {
+            GTEST_SKIP() << "the sources are no git clone here";
+        }
         // The working tree as a commit, so that the clone has what is being changed too.
         const ProgramResult stash = git({"-C", sourceRoot().string(), "stash", "create"});
         const ProgramResult cloned =
             git({"clone", "--quiet", sourceRoot().string(), clone().string()});
-        if (cloned.status != 0) {
-            GTEST_SKIP() << "the sources are no git clone here: " << cloned.err;
-        }
+        ASSERT_EQ(cloned.status, 0) << cloned.err;
         const std::string commit = words(stash.out).empty() ? "HEAD" : words(stash.out)[0];
         ASSERT_EQ(git({"-C", clone().string(), "checkout", "--quiet", commit}).status, 0);
         fs::create_directories(clone() / "build");
