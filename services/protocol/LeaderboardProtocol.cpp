@@ -28,7 +28,10 @@ std::optional<Entry> entryIn(const json& entry) {
     }
     Entry out;
     out.rank = rank->get<std::int64_t>();
-    out.name = name->get<std::string>();
+    out.name = shownText(name->get<std::string>(), kNameCharacters);
+    if (out.name.empty()) {
+        out.name = "?";
+    }
     out.score = score->get<int>();
     const auto you = entry.find(field::kYou);
     out.you = you != entry.end() && you->is_boolean() && you->get<bool>();
@@ -37,6 +40,32 @@ std::optional<Entry> entryIn(const json& entry) {
         out.run = run->get<std::string>();
     }
     return out;
+}
+
+// The server's verdict on a run: its score, level and end, and the player's best after it.
+bool isVerdict(const json& answer) {
+    if (!answer.is_object()) {
+        return false;
+    }
+    const auto score = answer.find(field::kScore);
+    const auto level = answer.find(field::kLevel);
+    const auto end = answer.find(field::kEnd);
+    const auto best = answer.find(field::kBest);
+    return score != answer.end() && score->is_number_integer() && score->get<std::int64_t>() >= 0 &&
+           level != answer.end() && level->is_number_integer() && end != answer.end() &&
+           end->is_string() &&
+           (end->get<std::string>() == kEndWrongColor || end->get<std::string>() == kEndMiss) &&
+           best != answer.end() && entryIn(*best).has_value();
+}
+
+// Code points that may not reach the screen or the log: C0 and C1 controls, the bidirectional
+// marks, embeddings, overrides and isolates, and the invisible ones (soft hyphen, zero widths,
+// word joiners, invisible operators, line and paragraph separators, the byte order mark,
+// interlinear annotation).
+bool isHidden(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0x61C || c == 0x180E ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
 }
 
 std::string nameFor(const std::string& playerId) {
@@ -103,7 +132,7 @@ nlohmann::json refusalBody(std::string_view code, std::string_view message) {
 
 Verdict verdictOn(int status, std::string_view body) {
     if (status >= 200 && status < 300) {
-        return Verdict::Taken;
+        return isVerdict(parsed(body)) ? Verdict::Taken : Verdict::TryAgain;
     }
     if (status >= 400 && status < 500 && status != 408 && status != 429 &&
         !refusalIn(body).empty()) {
@@ -118,9 +147,44 @@ std::string refusalIn(std::string_view text) {
         return {};
     }
     const json& error = body[field::kError];
-    const std::string code = error.value(field::kCode, "");
-    const std::string message = error.value(field::kMessage, "");
+    const auto textOf = [&error](const char* name) {
+        const auto found = error.find(name);
+        return found != error.end() && found->is_string() ? found->get<std::string>()
+                                                          : std::string();
+    };
+    const std::string code = shownText(textOf(field::kCode), kMessageCharacters);
+    const std::string message = shownText(textOf(field::kMessage), kMessageCharacters);
     return code.empty() ? std::string() : code + ": " + message;
+}
+
+std::string shownText(std::string_view text, std::size_t maxCharacters) {
+    std::string shown;
+    std::size_t characters = 0;
+    std::size_t at = 0;
+    while (at < text.size() && characters < maxCharacters) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        bool whole = at + length <= text.size() && (length == 1 || (lead >= 0xC2 && lead <= 0xF4));
+        for (std::size_t i = 1; whole && i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            whole = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and beyond Unicode are no characters either.
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        whole = whole && c >= kLeast[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        if (!whole) {
+            at += 1;
+            continue;
+        }
+        if (!isHidden(c)) {
+            shown.append(text.substr(at, length));
+            ++characters;
+        }
+        at += length;
+    }
+    return shown;
 }
 
 std::optional<int> scoreIn(std::string_view body) {

@@ -27,6 +27,10 @@ inline constexpr const char* kReplaySuffix = "/replay";
 inline constexpr std::size_t kRunIdLength = 16;
 // How many of the best the game shows.
 inline constexpr int kTopCount = 10;
+// The longest name the server takes, in characters; what a row of the board has room for.
+inline constexpr std::size_t kNameCharacters = 16;
+// The longest refusal message the game repeats in its log.
+inline constexpr std::size_t kMessageCharacters = 200;
 
 // The fields of the bodies, both ways.
 namespace field {
@@ -122,6 +126,7 @@ nlohmann::json refusalBody(std::string_view code, std::string_view message);
 
 struct Entry {
     std::int64_t rank = 0;
+    // As shownText leaves it, never empty.
     std::string name;
     int score = 0;
     bool you = false;
@@ -136,10 +141,17 @@ struct Board {
     std::int64_t players = 0;
 };
 
-// What an answer to POST /v1/runs means for the run: taken, refused by the server itself (final),
-// or no word on the run (a timeout, a busy server, a proxy's or a stranger's page): try again.
+// What an answer to POST /v1/runs means for the run: taken (a 2xx whose body is the server's
+// verdict on it: score, level, end and the player's best), refused by the server itself (final),
+// or no word on the run (a timeout, a busy server, a proxy's or a stranger's page, a captive
+// portal's login page with its 200): try again.
 enum class Verdict { Taken, Refused, TryAgain };
 Verdict verdictOn(int status, std::string_view body);
+
+// Text from a server as the game may show or log it: no control, bidirectional or invisible
+// characters (no line breaks, no text turned around, nothing unseen), no broken UTF-8, at most
+// `maxCharacters` characters.
+std::string shownText(std::string_view text, std::size_t maxCharacters);
 
 // The server's own refusal as "code: message"; empty when the body is not one.
 std::string refusalIn(std::string_view body);

@@ -36,7 +36,10 @@ kit::HttpResponse noAnswer() {
     return response;
 }
 
-const kit::HttpResponse kTaken = answer(200, R"({"score":12,"level":2})");
+// The server's verdict on a run, as it answers one it takes.
+const kit::HttpResponse kTaken =
+    answer(200, R"({"score":12,"level":2,"end":"miss","seconds":9.5,"newBest":true,)"
+                R"("best":{"rank":4,"name":"Ann","score":12,"level":2,"at":1}})");
 
 // Answers the scripted responses in turn (the last one for ever after) and notes each request.
 // With `hang`, a post blocks until cancel(), as a server that never answers would.
@@ -152,7 +155,9 @@ TEST_F(OnlineLeaderboardTest, ARunIsTriedAgainAfterADoublingBackOffUntilTheServe
     EXPECT_EQ(log.countContaining(kPlayer), 0) << "the id is a secret";
 }
 
-TEST_F(OnlineLeaderboardTest, OnlyTheServersOwnRefusalIsFinal) {
+// A 2xx is an answer only with the server's verdict in it: a captive portal's login page, a
+// proxy's empty success or a stranger's JSON leave the run waiting.
+TEST_F(OnlineLeaderboardTest, OnlyTheServersVerdictOrOwnRefusalEndsTheWait) {
     struct Case {
         kit::HttpResponse first;
         bool final;
@@ -163,6 +168,16 @@ TEST_F(OnlineLeaderboardTest, OnlyTheServersOwnRefusalIsFinal) {
         {answer(404, "<html>not here</html>"), false},
         {answer(408, R"({"error":{"code":"timeout","message":"slow"}})"), false},
         {answer(502, "bad gateway"), false},
+        {answer(200, "<html><body>Sign in to use this network</body></html>"), false},
+        {answer(204, ""), false},
+        {answer(200, "{}"), false},
+        {answer(200, R"({"score":12,"level":2})"), false},
+        {answer(200,
+                R"({"score":12,"level":2,"end":"fell","best":{"rank":1,"name":"A","score":12}})"),
+         false},
+        {answer(201,
+                R"({"score":-1,"level":2,"end":"miss","best":{"rank":1,"name":"A","score":1}})"),
+         false},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -170,7 +185,7 @@ TEST_F(OnlineLeaderboardTest, OnlyTheServersOwnRefusalIsFinal) {
         board->submit(kPlayer, "replay");
         ASSERT_TRUE(pumpUntil([&] { return board->waiting() == 0; })) << c.first.status;
         board.reset();
-        EXPECT_EQ(http->posts.size(), c.final ? 1u : 2u) << c.first.status;
+        EXPECT_EQ(http->posts.size(), c.final ? 1u : 2u) << c.first.status << c.first.body;
         EXPECT_EQ(log.countContaining("refused a run"), c.final ? 1 : 0) << c.first.status;
     }
     EXPECT_EQ(store->getInteger("kit.outbox.count", -1), 0);
@@ -281,6 +296,42 @@ TEST_F(OnlineLeaderboardTest, TheBoardIsReadFromTheServersAnswersOnly) {
         EXPECT_FALSE(protocol::boardIn(bad.status, bad.body, me.status, me.body))
             << bad.status << bad.body;
     }
+}
+
+// What a server names its players is outside input: shown as the rule for names allows, never
+// as a line break, text turned around or something unseen, and never wider than a row.
+TEST_F(OnlineLeaderboardTest, NamesFromTheServerAreCleanedBeforeTheyAreShown) {
+    struct Case {
+        std::string sent;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"Ann", "Ann"},
+        {"Zoë Ω ж", "Zoë Ω ж"},
+        {R"(Bell\u0007Line\nBreak\r\u001b\u007f\u061c)", "BellLineBreak"},
+        {R"(\u202eevil\u202c\u2066x\u2069\u200f)", "evilx"},
+        {R"(zero\u200bwidth\u2060\ufeff\u00ad)", "zerowidth"},
+        {R"(\u0085next\u2028line\u2029)", "nextline"},
+        {std::string(5000, 'W'), std::string(protocol::kNameCharacters, 'W')},
+        {"ééééééééééééééééé", "éééééééééééééééé"},
+        {R"(\u202e)", "?"},
+    };
+    for (const Case& c : cases) {
+        const std::string top = R"({"entries":[{"rank":1,"name":")" + c.sent + R"(","score":9}]})";
+        const std::optional<protocol::Board> board = protocol::boardIn(200, top, 404, "");
+        ASSERT_TRUE(board) << c.sent.substr(0, 40);
+        ASSERT_EQ(board->top.size(), 1u);
+        EXPECT_EQ(board->top[0].name, c.shown) << c.sent.substr(0, 40);
+    }
+    // Bytes that are no UTF-8 (a server that does not speak JSON's text) never reach a label.
+    EXPECT_EQ(protocol::shownText("a\xff\xc0\x80"
+                                  "b\xed\xa0\x80"
+                                  "c\xf4\x90\x80\x80"
+                                  "d",
+                                  16),
+              "abcd");
+    EXPECT_EQ(protocol::refusalIn(R"({"error":{"code":"bad-name","message":"no\nsecond line"}})"),
+              "bad-name: nosecond line");
 }
 
 // A day's board and a kept run's replay, each at its own address; a run id that is none is not

@@ -35,7 +35,9 @@ TEST(SubmissionRetryTest, WaitsDoubleUpToTheCapAndAServersRetryAfterMayOnlyLengt
     EXPECT_EQ(log.countContaining("did not take a run (status 503); 2 wait"), 1);
     EXPECT_TRUE(retry.inBackOff());
 
-    EXPECT_TRUE(retry.onAnswer({200, R"({"score":3})", 0.0, ""}, 2).done);
+    const std::string verdict = R"({"score":3,"level":1,"end":"wrong-color",)"
+                                R"("best":{"rank":1,"name":"Ann","score":3}})";
+    EXPECT_TRUE(retry.onAnswer({200, verdict, 0.0, ""}, 2).done);
     EXPECT_FALSE(retry.inBackOff());
     EXPECT_EQ(retry.onAnswer(busy, 1).wait, 100ms) << "counted afresh";
 }
