@@ -1,7 +1,7 @@
 # cmake -DSOURCE_DIR=<repository> -DRULES=<file> -DSTAMP=<file> -P CheckLayers.cmake
-# RULES has one line per library: its name, its folders, the folders it may include and the
-# engine's system headers it includes itself ("-" for none), the lists separated by commas. Fails,
-# listing each wrong include, or touches STAMP.
+# RULES has one line per layer: its name, its folders, the folders it may include, the engine's
+# system headers it includes itself and the headers of other layers it is allowed by name ("-" for
+# none), the lists separated by commas. Fails, listing each wrong include, or touches STAMP.
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${RULES} lines)
 set(all_dirs)
@@ -33,9 +33,11 @@ foreach(line ${lines})
   list(GET fields 1 dirs)
   list(GET fields 2 allowed)
   list(GET fields 3 system)
+  list(GET fields 4 named)
   string(REPLACE "," ";" dirs "${dirs}")
   string(REPLACE "," ";" allowed "${allowed}")
   string(REPLACE "," ";" system "${system}")
+  string(REPLACE "," ";" named "${named}")
   foreach(dir ${dirs})
     string(REGEX MATCH "^engine/" in_engine "${dir}/")
     file(GLOB_RECURSE files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
@@ -52,8 +54,8 @@ foreach(line ${lines})
           continue()
         endif()
         owner_of("${header}" owner)
-        if(owner AND NOT owner IN_LIST allowed)
-          message("${shown}: includes ${header}, but ${layer} does not link the library of "
+        if(owner AND NOT owner IN_LIST allowed AND NOT header IN_LIST named)
+          message("${shown}: includes ${header}, but ${layer} may not include the headers of "
                   "${owner}")
           math(EXPR wrong "${wrong} + 1")
         endif()

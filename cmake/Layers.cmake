@@ -23,6 +23,12 @@ function(zundra_layer_system_headers name)
   set_property(GLOBAL PROPERTY ZUNDRA_LAYER_SYSTEM_${name} "${ARGN}")
 endfunction()
 
+# zundra_layer_named_headers(<layer> <headers...>): headers of a layer above that this one may
+# include all the same, each named, where the design has two folders meet both ways.
+function(zundra_layer_named_headers name)
+  set_property(GLOBAL PROPERTY ZUNDRA_LAYER_NAMED_${name} "${ARGN}")
+endfunction()
+
 # The check of every recorded library's sources, run again when a source changes.
 function(zundra_check_layers)
   get_property(layers GLOBAL PROPERTY ZUNDRA_LAYERS)
@@ -32,13 +38,18 @@ function(zundra_check_layers)
     get_property(dirs GLOBAL PROPERTY ZUNDRA_LAYER_DIRS_${layer})
     get_property(allowed GLOBAL PROPERTY ZUNDRA_LAYER_ALLOWED_${layer})
     get_property(system GLOBAL PROPERTY ZUNDRA_LAYER_SYSTEM_${layer})
+    get_property(named GLOBAL PROPERTY ZUNDRA_LAYER_NAMED_${layer})
     string(REPLACE ";" "," dirs_text "${dirs}")
     string(REPLACE ";" "," allowed_text "${allowed}")
     string(REPLACE ";" "," system_text "${system}")
+    string(REPLACE ";" "," named_text "${named}")
     if(NOT system_text)
       set(system_text "-")
     endif()
-    string(APPEND rules "${layer} ${dirs_text} ${allowed_text} ${system_text}\n")
+    if(NOT named_text)
+      set(named_text "-")
+    endif()
+    string(APPEND rules "${layer} ${dirs_text} ${allowed_text} ${system_text} ${named_text}\n")
     foreach(dir ${dirs})
       file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.h
            ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
