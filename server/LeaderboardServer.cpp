@@ -120,6 +120,15 @@ const char* eventName(HttpEvent what) {
     return "other";
 }
 
+ApiError timingRefusal(PressTiming::Verdict timing) {
+    return {422, code::kMachineTiming,
+            timing == PressTiming::Verdict::Stacked
+                ? "many presses come at the same microsecond as the one before, as no finger "
+                  "does; the run is not put on the public board"
+                : "nearly every press comes the same time before its landing, as a program's "
+                  "do; the run is not put on the public board"};
+}
+
 HttpLimits limitsOf(const ServerOptions& options) {
     HttpLimits limits;
     limits.maxConnections = options.maxConnections;
@@ -346,6 +355,10 @@ void LeaderboardServer::submitRun(const HttpRequest& request, HttpReply reply) {
         refuse(reply, {422, code::kBadReplay, decoded.error}, request.client);
         return;
     }
+    if (PressTiming::isStacked(*decoded.replay)) {
+        refuse(reply, timingRefusal(PressTiming::Verdict::Stacked), request.client);
+        return;
+    }
     const Replay replay = *decoded.replay;
     const bool queued = judge_.judge(std::move(*decoded.replay),
                                      [this, run = std::move(run), replay, client = request.client,
@@ -368,22 +381,9 @@ void LeaderboardServer::judged(const RunSubmission& run, const Replay& replay,
         refuse(reply, {422, verdict.refusalCode, verdict.refusal}, client);
         return;
     }
-    switch (PressTiming::of(replay, verdict.pressLandings)) {
-    case PressTiming::Verdict::Human:
-        break;
-    case PressTiming::Verdict::SameLead:
-        refuse(reply,
-               {422, code::kMachineTiming,
-                "nearly every press comes the same time before its landing, as a program's "
-                "do; the run is not put on the public board"},
-               client);
-        return;
-    case PressTiming::Verdict::Stacked:
-        refuse(reply,
-               {422, code::kMachineTiming,
-                "many presses come at the same microsecond as the one before, as no finger "
-                "does; the run is not put on the public board"},
-               client);
+    if (const PressTiming::Verdict timing = PressTiming::of(replay, verdict.pressLandings);
+        timing != PressTiming::Verdict::Human) {
+        refuse(reply, timingRefusal(timing), client);
         return;
     }
     const std::int64_t now = epochMicroseconds();
@@ -572,16 +572,14 @@ void LeaderboardServer::me(const HttpRequest& request, HttpReply reply) {
     }
     withStore(
         reply, [this, hash = *playerHash, radius, client = request.client](ScoreStore& store) {
-            const std::optional<BoardEntry> best = store.best(hash);
-            if (!best) {
+            const Standing standing = store.standing(hash, radius);
+            if (!standing.best) {
                 return refusal({404, code::kUnknownPlayer, "this player has no run on the board"},
                                client);
             }
-            BoardEntry own = *best;
-            own.you = true;
-            return answer(200, {{field::kBest, entryJson(own)},
-                                {field::kPlayers, store.playerCount()},
-                                {field::kAround, entriesJson(store.around(hash, radius))}});
+            return answer(200, {{field::kBest, entryJson(*standing.best)},
+                                {field::kPlayers, standing.players},
+                                {field::kAround, entriesJson(standing.around)}});
         });
 }
 

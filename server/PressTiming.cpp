@@ -16,16 +16,21 @@ std::vector<double> PressTiming::decidingLeads(const Replay& replay,
     return leads;
 }
 
-PressTiming::Verdict PressTiming::of(const Replay& replay, const std::vector<double>& landings) {
+bool PressTiming::isStacked(const Replay& replay) {
     const std::vector<ReplayPress>& presses = replay.presses;
-    if (presses.size() >= kMinPresses) {
-        std::size_t stacked = 0;
-        for (std::size_t i = 1; i < presses.size(); ++i) {
-            stacked += presses[i].tick == presses[i - 1].tick ? 1 : 0;
-        }
-        if (static_cast<double>(stacked) >= kStackedShare * static_cast<double>(presses.size())) {
-            return Verdict::Stacked;
-        }
+    if (presses.size() < kMinPresses) {
+        return false;
+    }
+    std::size_t stacked = 0;
+    for (std::size_t i = 1; i < presses.size(); ++i) {
+        stacked += presses[i].tick == presses[i - 1].tick ? 1 : 0;
+    }
+    return static_cast<double>(stacked) >= kStackedShare * static_cast<double>(presses.size());
+}
+
+PressTiming::Verdict PressTiming::of(const Replay& replay, const std::vector<double>& landings) {
+    if (isStacked(replay)) {
+        return Verdict::Stacked;
     }
     const std::vector<double> leads = decidingLeads(replay, landings);
     if (leads.size() < kMinDecidingPresses) {

@@ -29,6 +29,9 @@ public:
 
     // landings: for each press of the replay, when the hop in flight at it lands.
     static Verdict of(const Replay& replay, const std::vector<double>& landings);
+    // The stacked presses alone, which the replay shows before it is played: such a run is
+    // turned away without costing the judge its time.
+    static bool isStacked(const Replay& replay);
     // The leads of the deciding presses, in seconds, in the order of their landings.
     static std::vector<double> decidingLeads(const Replay& replay,
                                              const std::vector<double>& landings);

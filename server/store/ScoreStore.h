@@ -52,6 +52,13 @@ struct SubmitOutcome {
     std::optional<BoardEntry> dayBest;
 };
 
+// What POST /v1/me shows a player, read at one moment.
+struct Standing {
+    std::optional<BoardEntry> best; // the player's own entry; nothing for a player with no run
+    std::int64_t players = 0;
+    std::vector<BoardEntry> around;
+};
+
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -71,6 +78,8 @@ public:
     // Up to radius entries on each side of the player's, with the player's in the middle; empty
     // for a player with no run.
     virtual std::vector<BoardEntry> around(const std::string& playerHash, int radius) = 0;
+    // The player's best, the number of players and the entries around, in one transaction.
+    virtual Standing standing(const std::string& playerHash, int radius) = 0;
     // The best run's replay, for audits and tests; empty when the player has none.
     virtual std::string replayOf(const std::string& playerHash) = 0;
     virtual std::int64_t playerCount() = 0;

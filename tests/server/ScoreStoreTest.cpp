@@ -114,6 +114,13 @@ TEST_P(ScoreStoreTest, AroundAPlayerAreTheirNeighboursInBoardOrder) {
     EXPECT_EQ(store->around(hash("p0"), 2).size(), 3u); // nobody above the first
     EXPECT_EQ(store->around(hash("p19"), 2).size(), 3u);
     EXPECT_TRUE(store->around(hash("nobody"), 2).empty());
+    const Standing standing = store->standing(hash("p10"), 3);
+    ASSERT_TRUE(standing.best);
+    EXPECT_EQ(standing.best->rank, 11);
+    EXPECT_EQ(standing.best->score, 90);
+    EXPECT_EQ(standing.players, 20);
+    EXPECT_EQ(standing.around.size(), 7u);
+    EXPECT_FALSE(store->standing(hash("nobody"), 3).best);
 }
 
 TEST_P(ScoreStoreTest, ARunOnePlayerSentIsRefusedWholeToAnother) {

@@ -74,14 +74,26 @@ std::int64_t playersAbove(pqxx::transaction_base& txn, std::int32_t score) {
         .as<std::int64_t>();
 }
 
+// Every entry's rank in one query, whatever scores they have: a board read is a few round trips
+// to the database, not one per score shown.
 void rankEntries(pqxx::transaction_base& txn, std::vector<BoardEntry>& entries) {
+    if (entries.empty()) {
+        return;
+    }
+    std::string scores = "{";
+    for (const BoardEntry& entry : entries) {
+        scores += (scores.size() > 1 ? "," : "") + std::to_string(entry.score);
+    }
+    scores += "}";
     std::map<std::int32_t, std::int64_t> rankOf;
+    for (const pqxx::row& row : txn.exec_params(
+             "SELECT s.score, COALESCE((SELECT SUM(players) FROM score_counts c "
+             "WHERE c.score > s.score), 0) FROM (SELECT DISTINCT unnest($1::int[]) AS score) s",
+             scores)) {
+        rankOf[row[0].as<std::int32_t>()] = row[1].as<std::int64_t>() + 1;
+    }
     for (BoardEntry& entry : entries) {
-        auto found = rankOf.find(entry.score);
-        if (found == rankOf.end()) {
-            found = rankOf.emplace(entry.score, playersAbove(txn, entry.score) + 1).first;
-        }
-        entry.rank = found->second;
+        entry.rank = rankOf[entry.score];
     }
 }
 
@@ -171,6 +183,39 @@ void keepEarlierBests(pqxx::transaction_base& txn) {
         txn.exec_params("UPDATE players SET run_id = $1 WHERE player_hash = $2", runId,
                         row[0].as<std::string>());
     }
+}
+
+std::vector<BoardEntry> aroundIn(pqxx::transaction_base& txn, const std::string& playerHash,
+                                 int radius) {
+    std::vector<BoardEntry> entries;
+    const pqxx::result self = txn.exec_params(
+        "SELECT neg_score, achieved_at FROM players WHERE player_hash = $1", playerHash);
+    if (self.empty()) {
+        return entries;
+    }
+    const auto negScore = self[0][0].as<std::int32_t>();
+    const auto at = self[0][1].as<std::int64_t>();
+    for (const pqxx::row& row : txn.exec_params(
+             std::string(kEntryColumns) +
+                 "FROM players WHERE (neg_score, achieved_at, player_hash) < ($1, $2, $3) "
+                 "ORDER BY neg_score DESC, achieved_at DESC, player_hash DESC LIMIT $4",
+             negScore, at, playerHash, radius)) {
+        entries.push_back(entryOf(row, playerHash));
+    }
+    std::reverse(entries.begin(), entries.end());
+    for (const pqxx::row& row : txn.exec_params(
+             std::string(kEntryColumns) +
+                 "FROM players WHERE (neg_score, achieved_at, player_hash) >= ($1, $2, $3) "
+                 "ORDER BY neg_score, achieved_at, player_hash LIMIT $4",
+             negScore, at, playerHash, radius + 1)) {
+        entries.push_back(entryOf(row, playerHash));
+    }
+    rankEntries(txn, entries);
+    return entries;
+}
+
+std::int64_t playerCountIn(pqxx::transaction_base& txn) {
+    return txn.exec1("SELECT COALESCE(SUM(players), 0) FROM score_counts")[0].as<std::int64_t>();
 }
 
 } // namespace
@@ -373,32 +418,21 @@ std::optional<BoardEntry> ScoreStore::best(const std::string& playerHash) {
 }
 
 std::vector<BoardEntry> ScoreStore::around(const std::string& playerHash, int radius) {
+    return transact(
+        [&playerHash, radius](pqxx::work& txn) { return aroundIn(txn, playerHash, radius); });
+}
+
+Standing ScoreStore::standing(const std::string& playerHash, int radius) {
     return transact([&playerHash, radius](pqxx::work& txn) {
-        std::vector<BoardEntry> entries;
-        const pqxx::result self = txn.exec_params(
-            "SELECT neg_score, achieved_at FROM players WHERE player_hash = $1", playerHash);
-        if (self.empty()) {
-            return entries;
+        Standing standing;
+        standing.around = aroundIn(txn, playerHash, radius);
+        for (const BoardEntry& entry : standing.around) {
+            if (entry.you) {
+                standing.best = entry;
+            }
         }
-        const auto negScore = self[0][0].as<std::int32_t>();
-        const auto at = self[0][1].as<std::int64_t>();
-        for (const pqxx::row& row : txn.exec_params(
-                 std::string(kEntryColumns) +
-                     "FROM players WHERE (neg_score, achieved_at, player_hash) < ($1, $2, $3) "
-                     "ORDER BY neg_score DESC, achieved_at DESC, player_hash DESC LIMIT $4",
-                 negScore, at, playerHash, radius)) {
-            entries.push_back(entryOf(row, playerHash));
-        }
-        std::reverse(entries.begin(), entries.end());
-        for (const pqxx::row& row : txn.exec_params(
-                 std::string(kEntryColumns) +
-                     "FROM players WHERE (neg_score, achieved_at, player_hash) >= ($1, $2, $3) "
-                     "ORDER BY neg_score, achieved_at, player_hash LIMIT $4",
-                 negScore, at, playerHash, radius + 1)) {
-            entries.push_back(entryOf(row, playerHash));
-        }
-        rankEntries(txn, entries);
-        return entries;
+        standing.players = playerCountIn(txn);
+        return standing;
     });
 }
 
@@ -411,10 +445,7 @@ std::string ScoreStore::replayOf(const std::string& playerHash) {
 }
 
 std::int64_t ScoreStore::playerCount() {
-    return transact([](pqxx::work& txn) {
-        return txn.exec1("SELECT COALESCE(SUM(players), 0) FROM score_counts")[0]
-            .as<std::int64_t>();
-    });
+    return transact([](pqxx::work& txn) { return playerCountIn(txn); });
 }
 
 } // namespace postgres

@@ -27,6 +27,7 @@ public:
     std::vector<BoardEntry> top(int count) override;
     std::optional<BoardEntry> best(const std::string& playerHash) override;
     std::vector<BoardEntry> around(const std::string& playerHash, int radius) override;
+    Standing standing(const std::string& playerHash, int radius) override;
     std::string replayOf(const std::string& playerHash) override;
     std::int64_t playerCount() override;
     std::vector<BoardEntry> dayTop(std::int32_t day, int count) override;

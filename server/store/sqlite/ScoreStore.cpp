@@ -379,6 +379,31 @@ std::vector<BoardEntry> ScoreStore::top(int count) {
 
 std::vector<BoardEntry> ScoreStore::around(const std::string& playerHash, int radius) {
     std::lock_guard lock(mutex_);
+    return aroundLocked(playerHash, radius);
+}
+
+Standing ScoreStore::standing(const std::string& playerHash, int radius) {
+    std::lock_guard lock(mutex_);
+    // One read transaction, so the three parts agree with each other.
+    execute("BEGIN");
+    try {
+        Standing standing;
+        standing.around = aroundLocked(playerHash, radius);
+        for (const BoardEntry& entry : standing.around) {
+            if (entry.you) {
+                standing.best = entry;
+            }
+        }
+        standing.players = playerCountLocked();
+        execute("COMMIT");
+        return standing;
+    } catch (const StoreError&) {
+        execute("ROLLBACK");
+        throw;
+    }
+}
+
+std::vector<BoardEntry> ScoreStore::aroundLocked(const std::string& playerHash, int radius) {
     Statement self(db_, "SELECT neg_score, achieved_at FROM players WHERE player_hash = ?");
     self.bind(1, playerHash);
     if (!self.step()) {
@@ -417,6 +442,10 @@ std::string ScoreStore::replayOf(const std::string& playerHash) {
 
 std::int64_t ScoreStore::playerCount() {
     std::lock_guard lock(mutex_);
+    return playerCountLocked();
+}
+
+std::int64_t ScoreStore::playerCountLocked() {
     Statement row(db_, "SELECT COALESCE(SUM(players), 0) FROM score_counts");
     return row.step() ? row.integer(0) : 0;
 }

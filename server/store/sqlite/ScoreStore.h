@@ -24,6 +24,7 @@ public:
     std::vector<BoardEntry> top(int count) override;
     std::optional<BoardEntry> best(const std::string& playerHash) override;
     std::vector<BoardEntry> around(const std::string& playerHash, int radius) override;
+    Standing standing(const std::string& playerHash, int radius) override;
     std::string replayOf(const std::string& playerHash) override;
     std::int64_t playerCount() override;
     std::vector<BoardEntry> dayTop(std::int32_t day, int count) override;
@@ -43,6 +44,8 @@ private:
     bool enterDay(std::int32_t day, const VerifiedRun& run);
     std::int64_t dayPlayersAbove(std::int32_t day, std::int32_t score);
     std::optional<BoardEntry> dayBestLocked(std::int32_t day, const std::string& playerHash);
+    std::vector<BoardEntry> aroundLocked(const std::string& playerHash, int radius);
+    std::int64_t playerCountLocked();
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
