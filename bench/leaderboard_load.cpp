@@ -1,55 +1,80 @@
-// The leaderboard under load, on loopback only, bounded in count and time. A throwaway PostgreSQL
-// 15 cluster (fsync on, as deployed) and --servers zundra-server processes sharing it are pinned
-// to the first --cores cores; the clients run on the other cores.
-// 1. Submissions: --clients threads send real runs of the built-in player, each from a new player,
-//    for --seconds (at most --max-submissions), round robin over the servers: submissions per
-//    second, latency p50/p99/max, and how many were not taken.
-// 2. Queries on a board of --players players (filled in SQL beside the submitted ones): GET
-//    /v1/top?n=10 and POST /v1/me for players spread over the board, --queries of each: latency
-//    p50/p99/max.
-// 3. Peak resident memory (VmHWM) of each server process.
-// Usage: leaderboard_load [--servers 2] [--cores 2] [--clients 32] [--seconds 15]
-//                         [--max-submissions 20000] [--players 1000000] [--queries 5000]
+// The leaderboard server under load and under attack, on loopback only, with real load tools
+// (wrk, slowhttptest; bench/server_setup installs them), each figure taken for this build's
+// zundra-server and, with --baseline, for another build's beside it in the same run:
+// 1. slow: --slow slowloris connections (slowhttptest -H) and --idle idle kept-alive connections
+//    held open, while wrk asks GET /v1/health: its latency p50/p99, and the server's peak memory.
+//    The server's caps and deadlines are raised so that every attacking connection is let in and
+//    kept (what the figure asks of the event loop); the defaults would close them sooner.
+// 2. submissions: wrk on kept-alive connections sending real runs of the built-in player with a
+//    person's timing, each from a new player and each run distinct, to one server a core and
+//    PostgreSQL 15 (fsync on), all pinned to the first --cores cores: answers a second, p50/p99.
+// 3. board: the board filled in SQL to --players players, then GET /v1/top?n=10 and POST /v1/me
+//    (radius 5, players spread over the board) on 8 kept-alive connections: p50/p99 each.
+// 4. judging: a maximal replay (a run of almost the 1800 s the server takes, of a player who makes
+//    no fault) sent by wrk to --judges servers, each pinned to a core of its own: runs judged a
+//    second, per core.
+// 5. a 32 MB chunked body: the server's peak memory after it.
+// Usage: leaderboard_load [--baseline SERVER] [--cores 2] [--seconds 10] [--players 1000000]
+//                         [--slow 10000] [--idle 1000] [--judges 4] [--only LIST]
+//   LIST: any of slow,submissions,board,judging,chunked (comma-separated; default all).
+#include "app/GameIdentity.h"
+#include "data/DataManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Base64.h"
+#include "engine/base/Clock.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/platform/MeasuringView.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/Game.h"
+#include "server/HttpTestClient.h"
 #include "server/ReplayMaker.h"
 #include "server/ServerProcess.h"
 #include "support/PostgresCluster.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
+#include <regex>
 #include <sched.h>
+#include <sstream>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 struct Options {
-    int servers = 2;
+    std::string baseline;
     int cores = 2;
-    int clients = 32;
-    double seconds = 15;
-    long maxSubmissions = 20000;
+    int seconds = 10;
     long players = 1000000;
-    long queries = 5000;
+    int slow = 10000;
+    int idle = 1000;
+    int judges = 4;
+    double maxRunSeconds = 1800;
+    std::string only = "slow,submissions,board,judging,chunked";
 };
 
 Options parse(int argc, char** argv) {
     Options options;
     const std::map<std::string, std::function<void(const char*)>> setters = {
-        {"--servers", [&](const char* v) { options.servers = std::atoi(v); }},
+        {"--baseline", [&](const char* v) { options.baseline = v; }},
         {"--cores", [&](const char* v) { options.cores = std::atoi(v); }},
-        {"--clients", [&](const char* v) { options.clients = std::atoi(v); }},
-        {"--seconds", [&](const char* v) { options.seconds = std::atof(v); }},
-        {"--max-submissions", [&](const char* v) { options.maxSubmissions = std::atol(v); }},
+        {"--seconds", [&](const char* v) { options.seconds = std::atoi(v); }},
         {"--players", [&](const char* v) { options.players = std::atol(v); }},
-        {"--queries", [&](const char* v) { options.queries = std::atol(v); }},
+        {"--slow", [&](const char* v) { options.slow = std::atoi(v); }},
+        {"--idle", [&](const char* v) { options.idle = std::atoi(v); }},
+        {"--judges", [&](const char* v) { options.judges = std::atoi(v); }},
+        {"--only", [&](const char* v) { options.only = v; }},
     };
     for (int i = 1; i + 1 < argc; i += 2) {
         const auto found = setters.find(argv[i]);
@@ -59,67 +84,38 @@ Options parse(int argc, char** argv) {
         }
         found->second(argv[i + 1]);
     }
-    options.servers = std::clamp(options.servers, 1, 16);
-    options.clients = std::clamp(options.clients, 1, 256);
-    options.seconds = std::clamp(options.seconds, 1.0, 120.0);
-    options.maxSubmissions = std::clamp(options.maxSubmissions, 1L, 200000L);
+    options.cores = std::clamp(options.cores, 1, 8);
+    options.seconds = std::clamp(options.seconds, 2, 120);
     options.players = std::clamp(options.players, 0L, 5000000L);
-    options.queries = std::clamp(options.queries, 1L, 100000L);
+    options.slow = std::clamp(options.slow, 0, 15000);
+    options.idle = std::clamp(options.idle, 0, 3000);
+    options.judges = std::clamp(options.judges, 1, 16);
     return options;
 }
 
-// The player id of number n: 32 hex digits, as the game makes them.
-std::string playerId(long n) {
-    char id[33];
-    std::snprintf(id, sizeof id, "%032lx", n);
-    return id;
+bool wanted(const Options& options, const std::string& part) {
+    return ("," + options.only + ",").find("," + part + ",") != std::string::npos;
+}
+
+int coreCount() {
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+std::string coreList(int first, int count) {
+    std::string list;
+    for (int i = first; i < std::min(coreCount(), first + count); ++i) {
+        list += (list.empty() ? "" : ",") + std::to_string(i);
+    }
+    return list;
 }
 
 void pinTo(int first, int count) {
     cpu_set_t set;
     CPU_ZERO(&set);
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    for (int i = first; i < std::min(cores, first + count); ++i) {
+    for (int i = first; i < std::min(coreCount(), first + count); ++i) {
         CPU_SET(i, &set);
     }
     sched_setaffinity(0, sizeof set, &set);
-}
-
-struct Latencies {
-    std::mutex mutex;
-    std::vector<double> ms;
-    long failed = 0;
-    std::map<int, long> failures; // by status, 0: no answer
-
-    void add(double value, const HttpAnswer& answer) {
-        const int status = answer.status;
-        std::lock_guard lock(mutex);
-        ms.push_back(value);
-        if (status != 200) {
-            ++failed;
-            ++failures[status];
-        }
-    }
-    void print(const char* what, double seconds) {
-        std::sort(ms.begin(), ms.end());
-        const auto at = [this](double q) {
-            return ms.empty()
-                       ? 0.0
-                       : ms[std::min(ms.size() - 1,
-                                     static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
-        };
-        std::printf("%-12s %8zu done, %6ld not ok, %8.1f a second; latency p50 %.2f ms, p99 %.2f "
-                    "ms, max %.2f ms\n",
-                    what, ms.size(), failed, static_cast<double>(ms.size()) / seconds, at(0.5),
-                    at(0.99), ms.empty() ? 0.0 : ms.back());
-        for (const auto& [status, count] : failures) {
-            std::printf("             %ld answered %d\n", count, status);
-        }
-    }
-};
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 long peakKilobytes(pid_t pid) {
@@ -132,35 +128,229 @@ long peakKilobytes(pid_t pid) {
     return -1;
 }
 
-void submit(const Options& options, const std::vector<std::unique_ptr<ServerProcess>>& servers,
-            const std::vector<std::string>& bodies) {
-    Latencies latencies;
-    std::atomic<long> next{0};
-    const auto start = Clock::now();
-    const auto end = start + std::chrono::duration<double>(options.seconds);
-    std::vector<std::thread> clients;
-    for (int t = 0; t < options.clients; ++t) {
-        clients.emplace_back([&, t] {
-            std::vector<std::unique_ptr<HttpTestClient>> connections;
-            for (const auto& server : servers) {
-                connections.push_back(server->client());
+// User and system CPU seconds the process has used.
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) {
+            ticks += std::atof(field.c_str());
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string playerId(long n) {
+    char id[33];
+    std::snprintf(id, sizeof id, "%032lx", n);
+    return id;
+}
+
+// A run body for POST /v1/runs.
+std::string body(long player, const Replay& replay) {
+    return nlohmann::json{{"player", playerId(player)},
+                          {"name", "Bench"},
+                          {"replay", engine::Base64::encode(replay.encode())}}
+        .dump();
+}
+
+// The same run as another replay: the presses chosen by the bits of `variant` a microsecond
+// later. Every press stays at least four microseconds from its landings (the recorder keeps
+// five), so the run plays the same, and its digest differs: one run makes one entry.
+Replay variantOf(const Replay& replay, unsigned variant) {
+    Replay moved = replay;
+    for (std::size_t bit = 0; bit < moved.presses.size() && bit < 20; ++bit) {
+        if ((variant >> bit) & 1) {
+            moved.presses[bit].tick += 1;
+        }
+    }
+    return moved;
+}
+
+// A run of the built-in player with a person's timing that lasts about `seconds` of game time:
+// the player plays without a fault, then stops pressing, and the next platform of another color
+// ends the run.
+Replay longRun(double seconds) {
+    static engine::MeasuringView view(kGameDesignSize);
+    engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setView(&view);
+    engine::Clock::reset();
+    engine::Clock::setSeed(1'700'000'077);
+    engine::KeyValueStore::install(nullptr);
+    engine::AudioEngine::install(nullptr);
+    DataManager::getInstance()->loadData();
+    auto player = std::make_unique<AutoPlayer>(1.0, 1, 77, [](const AutoPlayer::RunResult&) {});
+    player->setDecisionSpread(0.04);
+    director->runWithScene(Game::createScene());
+    director->mainLoop(0.0, false);
+    player->start();
+    const auto game = [director]() -> Game* {
+        for (const auto& child : director->getRunningScene()->getChildren()) {
+            if (auto* found = dynamic_cast<Game*>(child.get())) {
+                return found;
             }
-            for (long n = next++; n < options.maxSubmissions && Clock::now() < end; n = next++) {
-                const std::string& body = bodies[static_cast<std::size_t>(n) % bodies.size()];
-                const std::string withPlayer =
-                    "{\"player\":\"" + playerId(0x7000000000 + n) + "\"," + body.substr(1);
-                const auto sent = Clock::now();
-                const auto answer =
-                    connections[static_cast<std::size_t>(n + t) % servers.size()]->post("/v1/runs",
-                                                                                        withPlayer);
-                latencies.add(msSince(sent), answer);
-            }
+        }
+        return nullptr;
+    };
+    double startedAt = -1.0;
+    Replay replay;
+    while (director->getGameTime() < 20000.0) {
+        director->mainLoop(0.25, false);
+        Game* playing = game();
+        if (playing == nullptr || !playing->isStarted()) {
+            continue;
+        }
+        if (startedAt < 0.0) {
+            startedAt = director->getGameTime();
+        }
+        if (player && director->getGameTime() - startedAt > seconds) {
+            player.reset();
+        }
+        if (playing->isGameOver()) {
+            replay = playing->getRunRecorder().replay();
+            break;
+        }
+    }
+    director->reset();
+    engine::ReleasePool::getInstance().drain();
+    return replay;
+}
+
+struct WrkFigures {
+    double perSecond = 0.0;
+    double p50 = 0.0; // ms
+    double p99 = 0.0;
+    long notOk = 0;    // non-2xx answers
+    long failures = 0; // socket errors and timeouts
+    bool ran = false;
+};
+
+double milliseconds(const std::string& value, const std::string& unit) {
+    const double number = std::atof(value.c_str());
+    return unit == "us" ? number / 1000.0 : unit == "s" ? number * 1000.0 : number;
+}
+
+// wrk --latency on a URL, with a script and its arguments; its figures parsed from its report.
+WrkFigures wrk(const std::string& url, int connections, int seconds, const std::string& script = "",
+               const std::vector<std::string>& scriptArgs = {}) {
+    std::vector<std::string> command = {"wrk",       "--latency",
+                                        "-t",        std::to_string(std::min(connections, 4)),
+                                        "-c",        std::to_string(connections),
+                                        "-d",        std::to_string(seconds) + "s",
+                                        "--timeout", "5s"};
+    if (!script.empty()) {
+        command.insert(command.end(), {"-s", script});
+    }
+    command.push_back(url);
+    if (!scriptArgs.empty()) {
+        command.push_back("--");
+        command.insert(command.end(), scriptArgs.begin(), scriptArgs.end());
+    }
+    TempDir dir;
+    const ProgramResult result =
+        runProgram(command, {dir.path() / "out.txt", dir.path() / "err.txt"},
+                   std::chrono::seconds(seconds + 60));
+    WrkFigures figures;
+    figures.ran = result.status == 0;
+    std::smatch match;
+    const std::string& out = result.out;
+    if (std::regex_search(out, match, std::regex(R"(50%\s+([\d.]+)(us|ms|s))"))) {
+        figures.p50 = milliseconds(match[1], match[2]);
+    }
+    if (std::regex_search(out, match, std::regex(R"(99%\s+([\d.]+)(us|ms|s))"))) {
+        figures.p99 = milliseconds(match[1], match[2]);
+    }
+    if (std::regex_search(out, match, std::regex(R"(Requests/sec:\s+([\d.]+))"))) {
+        figures.perSecond = std::atof(match[1].str().c_str());
+    }
+    if (std::regex_search(out, match, std::regex(R"(Non-2xx or 3xx responses: (\d+))"))) {
+        figures.notOk = std::atol(match[1].str().c_str());
+    }
+    if (std::regex_search(out, match,
+                          std::regex(R"(connect (\d+), read (\d+), write (\d+), timeout (\d+))"))) {
+        for (int i = 1; i <= 4; ++i) {
+            figures.failures += std::atol(match[i].str().c_str());
+        }
+    }
+    if (!figures.ran || figures.perSecond == 0.0) {
+        std::fprintf(stderr, "wrk: %s\n%s\n", result.out.c_str(), result.err.c_str());
+    }
+    return figures;
+}
+
+std::string shown(const WrkFigures& figures) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "%8.0f a second; p50 %7.2f ms, p99 %8.2f ms; %ld not 2xx, %ld failed",
+                  figures.perSecond, figures.p50, figures.p99, figures.notOk, figures.failures);
+    return text;
+}
+
+// wrk on several servers at once, each with its own connections; the answers a second summed,
+// and the worse of their latencies.
+WrkFigures wrkAll(const std::vector<std::string>& urls, int connections, int seconds,
+                  const std::string& script,
+                  const std::function<std::vector<std::string>(std::size_t)>& scriptArgs) {
+    std::vector<WrkFigures> each(urls.size());
+    std::vector<std::thread> loads;
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        loads.emplace_back([&, i] {
+            each[i] = wrk(urls[i], connections, seconds, script,
+                          scriptArgs ? scriptArgs(i) : std::vector<std::string>{});
         });
     }
-    for (std::thread& client : clients) {
-        client.join();
+    for (std::thread& load : loads) {
+        load.join();
     }
-    latencies.print("submissions", msSince(start) / 1000.0);
+    WrkFigures all;
+    all.ran = true;
+    for (const WrkFigures& one : each) {
+        all.perSecond += one.perSecond;
+        all.p50 = std::max(all.p50, one.p50);
+        all.p99 = std::max(all.p99, one.p99);
+        all.notOk += one.notOk;
+        all.failures += one.failures;
+        all.ran = all.ran && one.ran;
+    }
+    return all;
+}
+
+// The wrk scripts: each thread takes its own lines of a file of bodies (so no two requests share
+// a body), or asks for players spread over the board.
+void writeScripts(const TempDir& dir) {
+    std::ofstream(dir.path() / "bodies.lua") << R"(
+local threads = 0
+function setup(thread)
+  threads = threads + 1
+  thread:set("id", threads)
+end
+function init(args)
+  bodies = {}
+  for line in io.lines(args[1]) do bodies[#bodies + 1] = line end
+  stride = tonumber(args[2])
+  next = id + tonumber(args[3] or "0")
+end
+function request()
+  local body = bodies[((next - 1) % #bodies) + 1]
+  next = next + stride
+  return wrk.format("POST", "/v1/runs", {["Content-Type"] = "application/json"}, body)
+end
+)";
+    std::ofstream(dir.path() / "me.lua") << R"(
+function init(args)
+  players = tonumber(args[1])
+  math.randomseed(os.time() + tonumber(tostring({}):sub(8), 16) % 100000)
+end
+function request()
+  local body = string.format('{"player":"%032x","radius":5}', math.random(1, players))
+  return wrk.format("POST", "/v1/me", {["Content-Type"] = "application/json"}, body)
+end
+)";
 }
 
 // Players 1 .. count in SQL, scores skewed towards the low end as a real board's are.
@@ -181,79 +371,253 @@ void fill(const std::string& address, long count) {
     pqxx::nontransaction(db).exec("ANALYZE");
 }
 
-void query(const Options& options, const std::vector<std::unique_ptr<ServerProcess>>& servers) {
-    Latencies top;
-    Latencies me;
-    std::atomic<long> next{0};
-    const auto start = Clock::now();
-    std::vector<std::thread> clients;
-    for (int t = 0; t < std::min(options.clients, 8); ++t) {
-        clients.emplace_back([&] {
-            std::vector<std::unique_ptr<HttpTestClient>> connections;
-            for (const auto& server : servers) {
-                connections.push_back(server->client());
-            }
-            for (long n = next++; n < options.queries; n = next++) {
-                HttpTestClient& client = *connections[static_cast<std::size_t>(n) % servers.size()];
-                auto sent = Clock::now();
-                const HttpAnswer best = client.get("/v1/top?n=10");
-                top.add(msSince(sent), best);
-                // Players spread evenly over the whole board.
-                const long player = 1 + (n * 7919) % std::max(1L, options.players);
-                const std::string body = "{\"player\":\"" + playerId(player) + "\",\"radius\":5}";
-                sent = Clock::now();
-                const HttpAnswer own = client.post("/v1/me", body);
-                me.add(msSince(sent), own);
-            }
+struct Build {
+    std::string name;
+    std::string program;
+    bool current = false; // this build: it takes the options that an older one may not
+};
+
+std::vector<std::string> pinned(const Build& build, int first, int count) {
+    return {"taskset", "-c", coreList(first, count), build.program};
+}
+
+std::vector<std::string> unlimited() {
+    return {"--player-submits-per-minute",  "1000000", "--address-submits-per-minute", "1000000",
+            "--address-queries-per-minute", "1000000"};
+}
+
+void slowAttack(const Options& options, const Build& build, const TempDir& dir) {
+    std::vector<std::string> arguments = {"--store", "sqlite:" + dir.file(build.name + "-slow.db")};
+    if (build.current) {
+        arguments.insert(arguments.end(),
+                         {"--max-connections", "20000", "--max-connections-per-address", "20000",
+                          "--header-seconds", "120", "--idle-seconds", "120"});
+    }
+    ServerProcess server(arguments, pinned(build, 0, options.cores));
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
+    std::vector<std::unique_ptr<HttpTestClient>> idle;
+    for (int i = 0; i < options.idle; ++i) {
+        idle.push_back(std::make_unique<HttpTestClient>(server.port(), 5s));
+        idle.back()->get("/v1/health");
+    }
+    const int rate = 2000;
+    ChildProcess attack({"slowhttptest", "-H", "-c", std::to_string(options.slow), "-r",
+                         std::to_string(rate), "-i", "5", "-x", "24", "-p", "3", "-l",
+                         std::to_string(options.seconds + options.slow / rate + 20), "-u",
+                         url + "/v1/health"},
+                        {dir.path() / "slowhttptest.txt", dir.path() / "slowhttptest.txt"});
+    std::this_thread::sleep_for(std::chrono::seconds(options.slow / rate + 3));
+    const WrkFigures health = wrk(url + "/v1/health", 8, options.seconds);
+    int stillIdle = 0;
+    for (auto& client : idle) {
+        stillIdle += client->connected() ? 1 : 0;
+    }
+    attack.kill(SIGINT);
+    attack.waitFor(10s);
+    attack.kill();
+    std::smatch match;
+    // Its report without the terminal's colours.
+    const std::string report = std::regex_replace(readFileText(dir.path() / "slowhttptest.txt"),
+                                                  std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+    std::string connected = "?";
+    std::string available = "?";
+    std::regex pending(R"(connected:\s+(\d+))");
+    for (auto it = std::sregex_iterator(report.begin(), report.end(), pending);
+         it != std::sregex_iterator(); ++it) {
+        connected = (*it)[1];
+    }
+    std::regex service(R"(service available:\s+(\w+))");
+    for (auto it = std::sregex_iterator(report.begin(), report.end(), service);
+         it != std::sregex_iterator(); ++it) {
+        available = (*it)[1];
+    }
+    std::printf("slow      %-9s health under %d slow and %d idle connections: %s\n"
+                "          %-9s slowhttptest's last count: %s connected, service available %s; "
+                "idle still open %d; server peak memory %.1f MB\n",
+                build.name.c_str(), options.slow, options.idle, shown(health).c_str(), "",
+                connected.c_str(), available.c_str(), stillIdle,
+                static_cast<double>(peakKilobytes(server.pid())) / 1024.0);
+}
+
+void submissions(const Options& options, const Build& build, const TempDir& dir,
+                 const std::string& bodies) {
+    pinTo(0, options.cores);
+    PostgresCluster cluster(true);
+    pinTo(options.cores, coreCount() - options.cores);
+    std::vector<std::string> arguments = unlimited();
+    arguments.insert(arguments.end(), {"--store", cluster.address()});
+    // One server a core (each judges on one thread), all on the same cores as PostgreSQL.
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    std::vector<std::string> urls;
+    for (int i = 0; i < options.cores; ++i) {
+        servers.push_back(
+            std::make_unique<ServerProcess>(arguments, pinned(build, 0, options.cores)));
+        urls.push_back("http://127.0.0.1:" + std::to_string(servers.back()->port()));
+    }
+    const auto path = [&urls](const std::string& tail) {
+        std::vector<std::string> with;
+        for (const std::string& url : urls) {
+            with.push_back(url + tail);
+        }
+        return with;
+    };
+    const int each = 32 / options.cores;
+    const std::string stride = std::to_string(4 * options.cores);
+    double cpuBefore = 0.0;
+    for (const auto& server : servers) {
+        cpuBefore += cpuSeconds(server->pid());
+    }
+    const WrkFigures sent =
+        wrkAll(path("/v1/runs"), each, options.seconds, (dir.path() / "bodies.lua").string(),
+               [&](std::size_t i) {
+                   return std::vector<std::string>{bodies, stride, std::to_string(4 * i)};
+               });
+    double cpuAfter = 0.0;
+    for (const auto& server : servers) {
+        cpuAfter += cpuSeconds(server->pid());
+    }
+    std::printf("submit    %-9s kept-alive runs, 32 connections, %d servers and PostgreSQL on %d "
+                "cores: %s\n"
+                "          %-9s the servers' CPU %.2f ms an answer\n",
+                build.name.c_str(), options.cores, options.cores, shown(sent).c_str(), "",
+                sent.perSecond > 0
+                    ? (cpuAfter - cpuBefore) * 1000.0 / (sent.perSecond * options.seconds)
+                    : 0.0);
+    if (!wanted(options, "board")) {
+        return;
+    }
+    fill(cluster.address(), options.players);
+    const WrkFigures top = wrkAll(path("/v1/top?n=10"), 8 / options.cores, options.seconds, "", {});
+    const WrkFigures me = wrkAll(
+        path("/v1/me"), 8 / options.cores, options.seconds, (dir.path() / "me.lua").string(),
+        [&](std::size_t) { return std::vector<std::string>{std::to_string(options.players)}; });
+    double peak = 0.0;
+    for (const auto& server : servers) {
+        peak = std::max(peak, static_cast<double>(peakKilobytes(server->pid())) / 1024.0);
+    }
+    std::printf("board     %-9s %ld players, 8 kept-alive connections: top 10 %s\n"
+                "          %-9s around me (radius 5): %s\n"
+                "          %-9s server peak memory %.1f MB\n",
+                build.name.c_str(), options.players, shown(top).c_str(), "", shown(me).c_str(), "",
+                peak);
+}
+
+void judging(const Options& options, const Build& build, const TempDir& dir,
+             const std::string& maximal) {
+    pinTo(options.judges, 1);
+    PostgresCluster cluster(true);
+    pinTo(options.judges + 1, coreCount() - options.judges - 1);
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    for (int i = 0; i < options.judges; ++i) {
+        std::vector<std::string> arguments = unlimited();
+        arguments.insert(arguments.end(), {"--store", cluster.address()});
+        servers.push_back(std::make_unique<ServerProcess>(arguments, pinned(build, i, 1)));
+    }
+    std::vector<std::string> urls;
+    for (const auto& server : servers) {
+        urls.push_back("http://127.0.0.1:" + std::to_string(server->port()) + "/v1/runs");
+    }
+    const WrkFigures judged =
+        wrkAll(urls, 4, options.seconds, (dir.path() / "bodies.lua").string(), [&](std::size_t) {
+            return std::vector<std::string>{maximal, "4"};
         });
+    const double total = judged.perSecond;
+    const double p99 = judged.p99;
+    std::printf("judging   %-9s maximal runs on %d servers of one core each: %.1f judged a second "
+                "in all, %.1f per core; worst p99 %.1f ms\n",
+                build.name.c_str(), options.judges, total, total / options.judges, p99);
+}
+
+void chunked(const Build& build, const TempDir& dir) {
+    ServerProcess server({"--store", "sqlite:" + dir.file(build.name + "-chunked.db")},
+                         {build.program});
+    const long before = peakKilobytes(server.pid());
+    HttpTestClient client(server.port(), 60s);
+    client.connect();
+    client.send("POST /v1/runs HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                "Transfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+    int sent = 0;
+    while (sent < 512 && client.send(chunk)) {
+        ++sent;
     }
-    for (std::thread& client : clients) {
-        client.join();
-    }
-    const double seconds = msSince(start) / 1000.0;
-    top.print("top 10", seconds);
-    me.print("around me", seconds);
+    client.send("0\r\n\r\n");
+    const HttpAnswer answer = client.read();
+    std::printf("chunked   %-9s a 32 MB chunked body: %d of 512 chunks of 64 KB sent, answered %d; "
+                "server peak memory %.1f MB (%.1f MB before)\n",
+                build.name.c_str(), sent, answer.status,
+                static_cast<double>(peakKilobytes(server.pid())) / 1024.0,
+                static_cast<double>(before) / 1024.0);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    std::printf("leaderboard_load: %d servers and PostgreSQL on %d cores, %d clients on the "
-                "other %d\n",
-                options.servers, options.cores, options.clients, cores - options.cores);
-
-    std::vector<std::string> bodies;
-    double gameSeconds = 0.0;
-    for (const MadeRun& run : makeRuns(48, 5, 0.95)) {
-        nlohmann::json body = {{"name", "Bench"},
-                               {"replay", engine::Base64::encode(run.replay.encode())}};
-        // Without the opening brace: the player is put in front of each one sent.
-        bodies.push_back(body.dump());
-        gameSeconds += run.replay.lengthSeconds();
+    for (const char* tool : {"wrk", "slowhttptest", "taskset"}) {
+        if (runProgram({"sh", "-c", std::string("command -v ") + tool}, {}).status != 0) {
+            std::fprintf(stderr, "leaderboard_load: %s is missing (bench/server_setup)\n", tool);
+            return 2;
+        }
     }
-    std::printf("runs: %zu real runs, %.1f s of game time each on average\n", bodies.size(),
-                gameSeconds / static_cast<double>(bodies.size()));
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
 
-    // Everything started from here on inherits the first cores.
-    pinTo(0, options.cores);
-    PostgresCluster cluster(true);
-    std::vector<std::unique_ptr<ServerProcess>> servers;
-    for (int i = 0; i < options.servers; ++i) {
-        servers.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{
-            "--store", cluster.address(), "--player-submits-per-minute", "1000000",
-            "--address-submits-per-minute", "1000000", "--address-queries-per-minute", "1000000"}));
+    std::vector<Build> builds;
+    if (!options.baseline.empty()) {
+        builds.push_back({"baseline", options.baseline, false});
     }
-    pinTo(options.cores, cores - options.cores);
+    builds.push_back({"this", ZUNDRA_SERVER_EXE, true});
+    std::printf("leaderboard_load: %d cores on this machine; servers on the first, clients on the "
+                "others\n",
+                coreCount());
 
-    submit(options, servers, bodies);
-    std::printf("filling the board to %ld players...\n", options.players);
-    fill(cluster.address(), options.players);
-    query(options, servers);
-    for (const auto& server : servers) {
-        std::printf("server %d: peak resident memory %.1f MB\n", static_cast<int>(server->pid()),
-                    static_cast<double>(peakKilobytes(server->pid())) / 1024.0);
+    TempDir dir;
+    writeScripts(dir);
+    const std::string bodies = dir.file("bodies.txt");
+    const std::string maximal = dir.file("maximal.txt");
+    if (wanted(options, "submissions") || wanted(options, "board")) {
+        const std::vector<MadeRun> runs = makeRuns(64, 5, 0.95);
+        std::ofstream out(bodies);
+        long player = 0x7000000000;
+        std::size_t lines = 0;
+        double gameSeconds = 0.0;
+        for (unsigned variant = 0; lines < 40000; ++variant) {
+            for (const MadeRun& run : runs) {
+                if (run.replay.presses.size() >= 20) {
+                    out << body(++player, variantOf(run.replay, variant)) << '\n';
+                    gameSeconds += run.replay.lengthSeconds();
+                    ++lines;
+                }
+            }
+        }
+        std::printf("runs: %zu distinct runs of %.1f s of game time on average\n", lines,
+                    gameSeconds / static_cast<double>(lines));
+    }
+    if (wanted(options, "judging")) {
+        // One player sending it again and again: each time it is played whole, and it is no
+        // copy of another player's.
+        const Replay run = longRun(options.maxRunSeconds - 10);
+        std::ofstream(maximal) << body(0x8000000000, run) << '\n';
+        std::printf("maximal run: %.0f s of game time, %zu presses, %zu bytes\n",
+                    run.lengthSeconds(), run.presses.size(), run.encode().size());
+    }
+
+    for (const Build& build : builds) {
+        if (wanted(options, "slow")) {
+            slowAttack(options, build, dir);
+        }
+        if (wanted(options, "submissions") || wanted(options, "board")) {
+            submissions(options, build, dir, bodies);
+        }
+        if (wanted(options, "judging")) {
+            judging(options, build, dir, maximal);
+        }
+        if (wanted(options, "chunked")) {
+            chunked(build, dir);
+        }
     }
     return 0;
 }

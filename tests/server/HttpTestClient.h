@@ -80,7 +80,7 @@ public:
 
     bool connect() {
         disconnect();
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (!from_.empty()) {
             sockaddr_in local{};
             local.sin_family = AF_INET;

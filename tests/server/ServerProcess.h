@@ -16,8 +16,11 @@
 
 class ServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> arguments)
-        : process_(withProgram(std::move(arguments)),
+    // launcher: the program and what goes before the arguments (a benchmark may pin it with
+    // taskset, or start another build).
+    explicit ServerProcess(std::vector<std::string> arguments,
+                           std::vector<std::string> launcher = {ZUNDRA_SERVER_EXE})
+        : process_(withProgram(std::move(arguments), std::move(launcher)),
                    {folder_.path() / "server-out.txt", folder_.path() / "server-err.txt"}) {
         if (!process_.started()) {
             throw std::runtime_error("cannot start zundra-server");
@@ -61,9 +64,11 @@ public:
     }
 
 private:
-    static std::vector<std::string> withProgram(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {ZUNDRA_SERVER_EXE, "--listen", "127.0.0.1:0"});
-        return arguments;
+    static std::vector<std::string> withProgram(std::vector<std::string> arguments,
+                                                std::vector<std::string> launcher) {
+        launcher.insert(launcher.end(), {"--listen", "127.0.0.1:0"});
+        launcher.insert(launcher.end(), arguments.begin(), arguments.end());
+        return launcher;
     }
 
     TempDir folder_;
