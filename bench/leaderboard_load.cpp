@@ -553,6 +553,8 @@ void chunked(const Build& build, const TempDir& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Each figure as it comes, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const Options options = parse(argc, argv);
     for (const char* tool : {"wrk", "slowhttptest", "taskset"}) {
         if (runProgram({"sh", "-c", std::string("command -v ") + tool}, {}).status != 0) {

@@ -89,6 +89,8 @@ ApiError transportRefusal(int status) {
         return {415, code::kUnsupportedMediaType, "request bodies must be application/json"};
     case 431:
         return {431, code::kHeadersTooLarge, "the request's headers are too large"};
+    case 500:
+        return {500, code::kInternal, "the server failed on this request"};
     case 503:
         return {503, code::kUnavailable, "the server is stopping or overloaded; try again soon"};
     default:

@@ -1,6 +1,7 @@
 #include "server/WorkerPool.h"
 
 #include <algorithm>
+#include <exception>
 
 WorkerPool::WorkerPool(int threads, std::size_t capacity) : capacity_(capacity) {
     for (int i = 0; i < std::max(1, threads); ++i) {
@@ -51,6 +52,11 @@ void WorkerPool::work() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        job();
+        try {
+            job();
+        } catch (const std::exception&) {
+            // The job's own answer goes with it (an HttpReply answers when dropped); the
+            // thread serves the next.
+        }
     }
 }

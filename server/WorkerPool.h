@@ -1,7 +1,8 @@
 // WorkerPool: a few threads for work that may block (playing a run, a database call), fed from a
 // bounded queue: a job that finds the queue full is turned away at once, so the caller can
 // answer busy instead of letting work pile up without end. On destruction the jobs in hand
-// finish and those still waiting are dropped unrun. Thread-safe.
+// finish and those still waiting are dropped unrun. A job that throws ends there, and the thread
+// goes on. Thread-safe.
 #pragma once
 
 #include <condition_variable>

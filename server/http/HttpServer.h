@@ -52,7 +52,7 @@ enum class HttpEvent {
 
 struct HttpHooks {
     std::function<void(HttpRequest, HttpReply)> handle;
-    // The answer to a request the server refuses by itself (400, 413, 415, 431, 503).
+    // The answer to a request the server refuses by itself (400, 413, 415, 431, 500, 503).
     std::function<HttpResponse(int status)> refusal;
     // Told from the I/O threads; must be cheap.
     std::function<void(HttpEvent, const std::string& peer)> event;

@@ -251,7 +251,12 @@ void HttpSession::dispatch() {
             });
         },
         context_->hooks.refusal(503));
-    context_->hooks.handle(std::move(request), std::move(reply));
+    try {
+        context_->hooks.handle(std::move(request), reply);
+    } catch (const std::exception&) {
+        // A handler that fails answers this request, not the process's end.
+        reply(context_->hooks.refusal(500));
+    }
 }
 
 void HttpSession::send(HttpResponse answer, bool keepOpen) {
