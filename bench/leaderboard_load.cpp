@@ -6,27 +6,21 @@
 //    The server's caps and deadlines are raised so that every attacking connection is let in and
 //    kept (what the figure asks of the event loop); the defaults would close them sooner.
 // 2. submissions: wrk on kept-alive connections sending real runs of the built-in player with a
-//    person's timing, each from a new player and each run distinct, to one server a core and
-//    PostgreSQL 15 (fsync on), all pinned to the first --cores cores: answers a second, p50/p99.
+//    person's timing, each from a new player and each run distinct, to the server (judging on a
+//    thread a core; a baseline that judges on one thread runs as a server a core) and PostgreSQL
+//    15 (fsync on), all pinned to the first --cores cores: answers a second, p50/p99.
 // 3. board: the board filled in SQL to --players players, then GET /v1/top?n=10 and POST /v1/me
 //    (radius 5, players spread over the board) on 8 kept-alive connections: p50/p99 each.
 // 4. judging: a maximal replay (a run of almost the 1800 s the server takes, of a player who makes
-//    no fault) sent by wrk to --judges servers, each pinned to a core of its own: runs judged a
-//    second, per core.
+//    no fault) sent by wrk on --judges cores (a baseline as a server pinned to each): runs judged
+//    a second, per core.
 // 5. a 32 MB chunked body: the server's peak memory after it.
 // Usage: leaderboard_load [--baseline SERVER] [--cores 2] [--seconds 10] [--players 1000000]
 //                         [--slow 10000] [--idle 1000] [--judges 4] [--only LIST]
 //   LIST: any of slow,submissions,board,judging,chunked (comma-separated; default all).
-#include "app/GameIdentity.h"
-#include "data/DataManager.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Base64.h"
-#include "engine/base/Clock.h"
 #include "engine/base/ReleasePool.h"
-#include "engine/platform/MeasuringView.h"
-#include "engine/render/AssetPaths.h"
 #include "engine/scene/Director.h"
-#include "engine/store/KeyValueStore.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/Game.h"
 #include "server/HttpTestClient.h"
@@ -174,16 +168,7 @@ Replay variantOf(const Replay& replay, unsigned variant) {
 // the player plays without a fault, then stops pressing, and the next platform of another color
 // ends the run.
 Replay longRun(double seconds) {
-    static engine::MeasuringView view(kGameDesignSize);
-    engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
-    engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->setView(&view);
-    engine::Clock::reset();
-    engine::Clock::setSeed(1'700'000'077);
-    engine::KeyValueStore::install(nullptr);
-    engine::AudioEngine::install(nullptr);
-    DataManager::getInstance()->loadData();
+    engine::Director* director = madeRunWorld(1'700'000'077);
     auto player = std::make_unique<AutoPlayer>(1.0, 1, 77, [](const AutoPlayer::RunResult&) {});
     player->setDecisionSpread(0.04);
     director->runWithScene(Game::createScene());
@@ -381,6 +366,25 @@ std::vector<std::string> pinned(const Build& build, int first, int count) {
     return {"taskset", "-c", coreList(first, count), build.program};
 }
 
+// The servers on `cores` cores from `first`: this build as one server judging on a thread a
+// core; an older build, which judges on one thread, as a server a core (each pinned to its own
+// core when eachOwnCore, else all to all of them).
+std::vector<std::unique_ptr<ServerProcess>> serversOn(const Build& build,
+                                                      std::vector<std::string> arguments, int first,
+                                                      int cores, bool eachOwnCore) {
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    if (build.current) {
+        arguments.insert(arguments.end(), {"--judge-threads", std::to_string(cores)});
+        servers.push_back(std::make_unique<ServerProcess>(arguments, pinned(build, first, cores)));
+        return servers;
+    }
+    for (int i = 0; i < cores; ++i) {
+        servers.push_back(std::make_unique<ServerProcess>(
+            arguments, eachOwnCore ? pinned(build, first + i, 1) : pinned(build, first, cores)));
+    }
+    return servers;
+}
+
 std::vector<std::string> unlimited() {
     return {"--player-submits-per-minute",  "1000000", "--address-submits-per-minute", "1000000",
             "--address-queries-per-minute", "1000000"};
@@ -446,13 +450,10 @@ void submissions(const Options& options, const Build& build, const TempDir& dir,
     pinTo(options.cores, coreCount() - options.cores);
     std::vector<std::string> arguments = unlimited();
     arguments.insert(arguments.end(), {"--store", cluster.address()});
-    // One server a core (each judges on one thread), all on the same cores as PostgreSQL.
-    std::vector<std::unique_ptr<ServerProcess>> servers;
+    const auto servers = serversOn(build, arguments, 0, options.cores, false);
     std::vector<std::string> urls;
-    for (int i = 0; i < options.cores; ++i) {
-        servers.push_back(
-            std::make_unique<ServerProcess>(arguments, pinned(build, 0, options.cores)));
-        urls.push_back("http://127.0.0.1:" + std::to_string(servers.back()->port()));
+    for (const auto& server : servers) {
+        urls.push_back("http://127.0.0.1:" + std::to_string(server->port()));
     }
     const auto path = [&urls](const std::string& tail) {
         std::vector<std::string> with;
@@ -461,8 +462,8 @@ void submissions(const Options& options, const Build& build, const TempDir& dir,
         }
         return with;
     };
-    const int each = 32 / options.cores;
-    const std::string stride = std::to_string(4 * options.cores);
+    const int each = 32 / static_cast<int>(servers.size());
+    const std::string stride = std::to_string(4 * servers.size());
     double cpuBefore = 0.0;
     for (const auto& server : servers) {
         cpuBefore += cpuSeconds(server->pid());
@@ -476,10 +477,10 @@ void submissions(const Options& options, const Build& build, const TempDir& dir,
     for (const auto& server : servers) {
         cpuAfter += cpuSeconds(server->pid());
     }
-    std::printf("submit    %-9s kept-alive runs, 32 connections, %d servers and PostgreSQL on %d "
-                "cores: %s\n"
+    std::printf("submit    %-9s kept-alive runs, 32 connections, %zu server(s) and PostgreSQL on "
+                "%d cores: %s\n"
                 "          %-9s the servers' CPU %.2f ms an answer\n",
-                build.name.c_str(), options.cores, options.cores, shown(sent).c_str(), "",
+                build.name.c_str(), servers.size(), options.cores, shown(sent).c_str(), "",
                 sent.perSecond > 0
                     ? (cpuAfter - cpuBefore) * 1000.0 / (sent.perSecond * options.seconds)
                     : 0.0);
@@ -488,9 +489,11 @@ void submissions(const Options& options, const Build& build, const TempDir& dir,
     }
     fill(cluster.address(), options.players);
     const WrkFigures top = wrkAll(path("/v1/top?n=10"), 8 / options.cores, options.seconds, "", {});
-    const WrkFigures me = wrkAll(
-        path("/v1/me"), 8 / options.cores, options.seconds, (dir.path() / "me.lua").string(),
-        [&](std::size_t) { return std::vector<std::string>{std::to_string(options.players)}; });
+    const WrkFigures me =
+        wrkAll(path("/v1/me"), 8 / static_cast<int>(servers.size()), options.seconds,
+               (dir.path() / "me.lua").string(), [&](std::size_t) {
+                   return std::vector<std::string>{std::to_string(options.players)};
+               });
     double peak = 0.0;
     for (const auto& server : servers) {
         peak = std::max(peak, static_cast<double>(peakKilobytes(server->pid())) / 1024.0);
@@ -507,25 +510,24 @@ void judging(const Options& options, const Build& build, const TempDir& dir,
     pinTo(options.judges, 1);
     PostgresCluster cluster(true);
     pinTo(options.judges + 1, coreCount() - options.judges - 1);
-    std::vector<std::unique_ptr<ServerProcess>> servers;
-    for (int i = 0; i < options.judges; ++i) {
-        std::vector<std::string> arguments = unlimited();
-        arguments.insert(arguments.end(), {"--store", cluster.address()});
-        servers.push_back(std::make_unique<ServerProcess>(arguments, pinned(build, i, 1)));
-    }
+    std::vector<std::string> arguments = unlimited();
+    arguments.insert(arguments.end(), {"--store", cluster.address()});
+    const auto servers = serversOn(build, arguments, 0, options.judges, true);
     std::vector<std::string> urls;
     for (const auto& server : servers) {
         urls.push_back("http://127.0.0.1:" + std::to_string(server->port()) + "/v1/runs");
     }
-    const WrkFigures judged =
-        wrkAll(urls, 4, options.seconds, (dir.path() / "bodies.lua").string(), [&](std::size_t) {
-            return std::vector<std::string>{maximal, "4"};
+    const int connections = std::max(2, 4 * options.judges / static_cast<int>(servers.size()));
+    const WrkFigures judged = wrkAll(
+        urls, connections, options.seconds, (dir.path() / "bodies.lua").string(), [&](std::size_t) {
+            return std::vector<std::string>{maximal, std::to_string(connections)};
         });
     const double total = judged.perSecond;
     const double p99 = judged.p99;
-    std::printf("judging   %-9s maximal runs on %d servers of one core each: %.1f judged a second "
+    std::printf("judging   %-9s maximal runs on %d cores (%zu server(s)): %.1f judged a second "
                 "in all, %.1f per core; worst p99 %.1f ms\n",
-                build.name.c_str(), options.judges, total, total / options.judges, p99);
+                build.name.c_str(), options.judges, servers.size(), total, total / options.judges,
+                p99);
 }
 
 void chunked(const Build& build, const TempDir& dir) {

@@ -26,19 +26,26 @@ struct MadeRun {
     int level = 0;
 };
 
-inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill = 0.93,
-                                     double spread = 0.04,
-                                     std::optional<std::int64_t> dailyAt = std::nullopt) {
+// The headless world a run is made in: the Director on a measuring view, the clock from
+// clockSeed, no store, no sound, the game's data fresh.
+inline engine::Director* madeRunWorld(std::int64_t clockSeed) {
     static engine::MeasuringView view(kGameDesignSize);
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
     engine::Director* director = engine::Director::getInstance();
     director->reset();
     director->setView(&view);
     engine::Clock::reset();
-    engine::Clock::setSeed(dailyAt.value_or(1'700'000'000 + seed));
+    engine::Clock::setSeed(clockSeed);
     engine::KeyValueStore::install(nullptr);
     engine::AudioEngine::install(nullptr);
     DataManager::getInstance()->loadData();
+    return director;
+}
+
+inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill = 0.93,
+                                     double spread = 0.04,
+                                     std::optional<std::int64_t> dailyAt = std::nullopt) {
+    engine::Director* director = madeRunWorld(dailyAt.value_or(1'700'000'000 + seed));
     std::vector<MadeRun> made;
     AutoPlayer player(skill, runs, seed, [&made, director](const AutoPlayer::RunResult& result) {
         for (const auto& child : director->getRunningScene()->getChildren()) {
