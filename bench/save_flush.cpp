@@ -1,9 +1,12 @@
 // save_flush: what one save costs on a real disk, as the game makes it at every star it takes
-// (a value and its check, then a flush): the store's flush (one WAL transaction with
-// synchronous=FULL, then the checkpoint that keeps the WAL from growing), against the bare
-// SQLite commit of the same two rows without that checkpoint, in the same run and folder.
-// The folder is $ZUNDRA_BENCH_DIR, else the system temp folder: point it at the disk players
-// save on. Run: build/release/bench/save_flush. Depends on the engine store and SQLite.
+// (a value and its check, then a flush): the game's own save of a star (DataManager::saveCoin,
+// which merges the progress with what the file holds inside the transaction), the store's flush
+// of the two rows (one WAL transaction with synchronous=FULL, then the checkpoint that keeps the
+// WAL from growing), against the bare SQLite commit of the same two rows without that
+// checkpoint, in the same run and folder. The folder is $ZUNDRA_BENCH_DIR, else the system temp
+// folder: point it at the disk players save on. Run: build/release/bench/save_flush. Depends on
+// DataManager, the engine store and SQLite.
+#include "data/DataManager.h"
 #include "engine/store/sqlite/KeyValueStore.h"
 
 #include <benchmark/benchmark.h>
@@ -52,6 +55,20 @@ void BM_StoreFlushOfAStar(benchmark::State& state) {
     benchmark::DoNotOptimize(store->hasUnsavedChanges());
 }
 BENCHMARK(BM_StoreFlushOfAStar)->Unit(benchmark::kMicrosecond);
+
+void BM_GameSaveOfAStar(benchmark::State& state) {
+    const Folder folder;
+    engine::KeyValueStore::install(engine::sqlite::KeyValueStore::open(folder.file()));
+    DataManager* data = DataManager::getInstance();
+    data->loadData();
+    for (auto _ : state) {
+        data->starBalance += 1;
+        data->saveCoin();
+    }
+    benchmark::DoNotOptimize(DataManager::hasUnsavedProgress());
+    engine::KeyValueStore::install(nullptr);
+}
+BENCHMARK(BM_GameSaveOfAStar)->Unit(benchmark::kMicrosecond);
 
 // The same two rows in one WAL transaction with synchronous=FULL, no checkpoint.
 void BM_BareSqliteCommitOfAStar(benchmark::State& state) {
