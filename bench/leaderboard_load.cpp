@@ -15,14 +15,20 @@
 //    no fault) sent by wrk on --judges cores (a baseline as a server pinned to each): runs judged
 //    a second, per core.
 // 5. a 32 MB chunked body: the server's peak memory after it.
+// 6. daily: the daily track and watching in the mix, on the game's board and today's board of
+//    --players players each (filled in SQL): at once, on 32 kept-alive connections in all, runs of
+//    today's track (each from a new player, each run distinct), GET the day's top 10, POST the
+//    day's me, GET a kept run's replay (GET /v1/runs/ID/replay) and GET the game's top 10: each
+//    kind's answers a second and p50/p99 (this build only; an older one has no daily boards).
 // Usage: leaderboard_load [--baseline SERVER] [--cores 2] [--seconds 10] [--players 1000000]
 //                         [--slow 10000] [--idle 1000] [--judges 4] [--only LIST]
-//   LIST: any of slow,submissions,board,judging,chunked (comma-separated; default all).
+//   LIST: any of slow,submissions,board,judging,chunked,daily (comma-separated; default all).
 #include "engine/base/Base64.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/scene/Director.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/Game.h"
+#include "gameplay/run/DailyTrack.h"
 #include "server/HttpTestClient.h"
 #include "server/ReplayMaker.h"
 #include "server/ServerProcess.h"
@@ -30,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -55,7 +62,7 @@ struct Options {
     int idle = 1000;
     int judges = 4;
     double maxRunSeconds = 1800;
-    std::string only = "slow,submissions,board,judging,chunked";
+    std::string only = "slow,submissions,board,judging,chunked,daily";
 };
 
 Options parse(int argc, char** argv) {
@@ -336,6 +343,27 @@ function request()
   return wrk.format("POST", "/v1/me", {["Content-Type"] = "application/json"}, body)
 end
 )";
+    std::ofstream(dir.path() / "day-me.lua") << R"(
+function init(args)
+  players = tonumber(args[1])
+  path = "/v1/daily/" .. args[2] .. "/me"
+  math.randomseed(os.time() + tonumber(tostring({}):sub(8), 16) % 100000)
+end
+function request()
+  local body = string.format('{"player":"%032x"}', math.random(1, players))
+  return wrk.format("POST", path, {["Content-Type"] = "application/json"}, body)
+end
+)";
+    std::ofstream(dir.path() / "replays.lua") << R"(
+function init(args)
+  ids = {}
+  for line in io.lines(args[1]) do ids[#ids + 1] = line end
+  math.randomseed(os.time() + tonumber(tostring({}):sub(8), 16) % 100000)
+end
+function request()
+  return wrk.format("GET", "/v1/runs/" .. ids[math.random(1, #ids)] .. "/replay")
+end
+)";
 }
 
 // Players 1 .. count in SQL, scores skewed towards the low end as a real board's are.
@@ -352,6 +380,26 @@ void fill(const std::string& address, long count) {
         count);
     txn.exec("TRUNCATE score_counts");
     txn.exec("INSERT INTO score_counts SELECT score, count(*) FROM players GROUP BY score");
+    txn.commit();
+    pqxx::nontransaction(db).exec("ANALYZE");
+}
+
+// Players 1 .. count on the day's board, as fill() the game's, with the counts its ranks come from.
+void fillDay(const std::string& address, std::int32_t day, long count) {
+    pqxx::connection db(address);
+    pqxx::work txn(db);
+    txn.exec_params(
+        "INSERT INTO daily_bests (day, player_hash, name, score, neg_score, level, achieved_at, "
+        "run_id) SELECT $1, encode(sha256(convert_to(lpad(to_hex(i), 32, '0'), 'UTF8')), 'hex'), "
+        "'Player ' || i, s, -s, s / 5, 1700000000000000 + i, lpad(to_hex(i), 16, '0') "
+        "FROM (SELECT i, floor(120 * power(random(), 3))::int AS s "
+        "FROM generate_series(1::bigint, $2::bigint) AS i) AS made "
+        "ON CONFLICT DO NOTHING",
+        day, count);
+    txn.exec_params("DELETE FROM daily_score_counts WHERE day = $1", day);
+    txn.exec_params("INSERT INTO daily_score_counts SELECT day, score, count(*) FROM daily_bests "
+                    "WHERE day = $1 GROUP BY day, score",
+                    day);
     txn.commit();
     pqxx::nontransaction(db).exec("ANALYZE");
 }
@@ -552,6 +600,98 @@ void chunked(const Build& build, const TempDir& dir) {
                 static_cast<double>(before) / 1024.0);
 }
 
+// Part 6, this build's server(s) only.
+void dailyMix(const Options& options, const Build& build, const TempDir& dir,
+              const std::string& dailyBodies, const std::string& bodies, std::int32_t day) {
+    if (!build.current) {
+        std::printf("daily     %-9s (no daily boards in that build)\n", build.name.c_str());
+        return;
+    }
+    pinTo(0, options.cores);
+    PostgresCluster cluster(true);
+    pinTo(options.cores, coreCount() - options.cores);
+    std::vector<std::string> arguments = unlimited();
+    arguments.insert(arguments.end(), {"--store", cluster.address()});
+    const auto servers = serversOn(build, arguments, 0, options.cores, false);
+    fill(cluster.address(), options.players);
+    fillDay(cluster.address(), day, options.players);
+    // Runs kept to be watched: the first few hundred of the game's runs, sent one by one.
+    const std::string ids = dir.file("kept-runs.txt");
+    {
+        std::ifstream in(bodies);
+        std::ofstream out(ids);
+        HttpTestClient client(servers.front()->port(), 10s);
+        std::string line;
+        for (int sent = 0; sent < 300 && std::getline(in, line); ++sent) {
+            const HttpAnswer answer = client.post("/v1/runs", line);
+            const nlohmann::json taken = nlohmann::json::parse(answer.body, nullptr, false);
+            if (answer.status == 200 && taken.contains("run")) {
+                out << taken["run"].get<std::string>() << '\n';
+            }
+        }
+    }
+    std::vector<std::string> urls;
+    for (const auto& server : servers) {
+        urls.push_back("http://127.0.0.1:" + std::to_string(server->port()));
+    }
+    const auto path = [&urls](const std::string& tail) {
+        std::vector<std::string> with;
+        for (const std::string& url : urls) {
+            with.push_back(url + tail);
+        }
+        return with;
+    };
+    const std::string date = daily::dateText(day);
+    const int each = std::max(1, 6 / static_cast<int>(servers.size()));
+    const std::string stride = std::to_string(4 * servers.size());
+    WrkFigures runs;
+    WrkFigures dayTop;
+    WrkFigures dayMe;
+    WrkFigures replays;
+    WrkFigures top;
+    std::vector<std::thread> kinds;
+    kinds.emplace_back([&] {
+        runs =
+            wrkAll(path("/v1/runs"), std::max(1, 8 / static_cast<int>(servers.size())),
+                   options.seconds, (dir.path() / "bodies.lua").string(), [&](std::size_t i) {
+                       return std::vector<std::string>{dailyBodies, stride, std::to_string(4 * i)};
+                   });
+    });
+    kinds.emplace_back([&] {
+        dayTop = wrkAll(path("/v1/daily/" + date + "/top?n=10"), each, options.seconds, "", {});
+    });
+    kinds.emplace_back([&] {
+        dayMe = wrkAll(path("/v1/daily/" + date + "/me"), each, options.seconds,
+                       (dir.path() / "day-me.lua").string(), [&](std::size_t) {
+                           return std::vector<std::string>{std::to_string(options.players), date};
+                       });
+    });
+    kinds.emplace_back([&] {
+        replays =
+            wrkAll(path("/v1/runs"), each, options.seconds, (dir.path() / "replays.lua").string(),
+                   [&](std::size_t) { return std::vector<std::string>{ids}; });
+    });
+    kinds.emplace_back([&] { top = wrkAll(path("/v1/top?n=10"), each, options.seconds, "", {}); });
+    for (std::thread& kind : kinds) {
+        kind.join();
+    }
+    double peak = 0.0;
+    for (const auto& server : servers) {
+        peak = std::max(peak, static_cast<double>(peakKilobytes(server->pid())) / 1024.0);
+    }
+    std::printf("daily     %-9s all at once, 32 connections, %zu server(s) and PostgreSQL on %d "
+                "cores, %ld players on the game's board and on today's:\n"
+                "          %-9s runs of today's track %s\n"
+                "          %-9s the day's top 10      %s\n"
+                "          %-9s the day's me          %s\n"
+                "          %-9s replay downloads      %s\n"
+                "          %-9s the game's top 10     %s\n"
+                "          %-9s server peak memory %.1f MB\n",
+                build.name.c_str(), servers.size(), options.cores, options.players, "",
+                shown(runs).c_str(), "", shown(dayTop).c_str(), "", shown(dayMe).c_str(), "",
+                shown(replays).c_str(), "", shown(top).c_str(), "", peak);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -582,7 +722,7 @@ int main(int argc, char** argv) {
     writeScripts(dir);
     const std::string bodies = dir.file("bodies.txt");
     const std::string maximal = dir.file("maximal.txt");
-    if (wanted(options, "submissions") || wanted(options, "board")) {
+    if (wanted(options, "submissions") || wanted(options, "board") || wanted(options, "daily")) {
         const std::vector<MadeRun> runs = makeRuns(64, 5, 0.95);
         std::ofstream out(bodies);
         long player = 0x7000000000;
@@ -599,6 +739,24 @@ int main(int argc, char** argv) {
         }
         std::printf("runs: %zu distinct runs of %.1f s of game time on average\n", lines,
                     gameSeconds / static_cast<double>(lines));
+    }
+    // Today's track, from a minute into the UTC day, whose board takes runs all day.
+    const auto today = static_cast<std::int32_t>(daily::dayAt(std::time(nullptr)));
+    const std::string dailyBodies = dir.file("daily-bodies.txt");
+    if (wanted(options, "daily")) {
+        const std::vector<MadeRun> runs =
+            makeRuns(64, 6, 0.95, 0.04, std::int64_t{today} * daily::kSecondsPerDay + 60);
+        std::ofstream out(dailyBodies);
+        long player = 0x9000000000;
+        std::size_t lines = 0;
+        for (unsigned variant = 0; lines < 40000; ++variant) {
+            for (const MadeRun& run : runs) {
+                if (run.replay.presses.size() >= 20) {
+                    out << body(++player, variantOf(run.replay, variant)) << '\n';
+                    ++lines;
+                }
+            }
+        }
     }
     if (wanted(options, "judging")) {
         // One player sending it again and again: each time it is played whole, and it is no
@@ -621,6 +779,9 @@ int main(int argc, char** argv) {
         }
         if (wanted(options, "chunked")) {
             chunked(build, dir);
+        }
+        if (wanted(options, "daily")) {
+            dailyMix(options, build, dir, dailyBodies, bodies, today);
         }
     }
     return 0;

@@ -51,6 +51,12 @@ CREATE TABLE IF NOT EXISTS daily_bests (
   PRIMARY KEY (day, player_hash)
 );
 CREATE INDEX IF NOT EXISTS daily_order ON daily_bests (day, neg_score, achieved_at, player_hash);
+CREATE TABLE IF NOT EXISTS daily_score_counts (
+  day INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY (day, score)
+);
 )";
 
 constexpr const char* kEntryColumns =
@@ -116,8 +122,9 @@ void count(pqxx::transaction_base& txn, std::int32_t score, int change) {
 
 std::int64_t dayPlayersAbove(pqxx::transaction_base& txn, std::int32_t day, std::int32_t score) {
     return txn
-        .exec_params1("SELECT COUNT(*) FROM daily_bests WHERE day = $1 AND score > $2", day,
-                      score)[0]
+        .exec_params1("SELECT COALESCE(SUM(players), 0) FROM daily_score_counts "
+                      "WHERE day = $1 AND score > $2",
+                      day, score)[0]
         .as<std::int64_t>();
 }
 
@@ -156,6 +163,17 @@ bool enterDay(pqxx::transaction_base& txn, std::int32_t day, const VerifiedRun& 
                         run.playerHash, run.name);
         return false;
     }
+    // The lower score's count first, as the game's board does, so no two wait on each other.
+    const auto count = [&txn, day](std::int32_t score, int change) {
+        txn.exec_params("INSERT INTO daily_score_counts (day, score, players) VALUES ($1, $2, $3) "
+                        "ON CONFLICT (day, score) DO UPDATE SET "
+                        "players = daily_score_counts.players + $4",
+                        day, score, std::max(change, 0), change);
+    };
+    if (!existing.empty()) {
+        count(existing[0][0].as<std::int32_t>(), -1);
+    }
+    count(run.score, 1);
     txn.exec_params("INSERT INTO daily_bests (day, player_hash, name, score, neg_score, level, "
                     "achieved_at, run_id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
                     "ON CONFLICT (day, player_hash) DO UPDATE SET name = excluded.name, "
@@ -183,6 +201,9 @@ void keepEarlierBests(pqxx::transaction_base& txn) {
         txn.exec_params("UPDATE players SET run_id = $1 WHERE player_hash = $2", runId,
                         row[0].as<std::string>());
     }
+    // Days' boards kept before their counts were.
+    txn.exec("INSERT INTO daily_score_counts SELECT day, score, COUNT(*) FROM daily_bests "
+             "WHERE NOT EXISTS (SELECT 1 FROM daily_score_counts) GROUP BY day, score");
 }
 
 std::vector<BoardEntry> aroundIn(pqxx::transaction_base& txn, const std::string& playerHash,
@@ -382,7 +403,10 @@ std::optional<BoardEntry> ScoreStore::dayBest(std::int32_t day, const std::strin
 
 std::int64_t ScoreStore::dayPlayerCount(std::int32_t day) {
     return transact([day](pqxx::work& txn) {
-        return txn.exec_params1("SELECT COUNT(*) FROM daily_bests WHERE day = $1", day)[0]
+        return txn
+            .exec_params1("SELECT COALESCE(SUM(players), 0) FROM daily_score_counts "
+                          "WHERE day = $1",
+                          day)[0]
             .as<std::int64_t>();
     });
 }

@@ -50,6 +50,12 @@ CREATE TABLE IF NOT EXISTS daily_bests (
   PRIMARY KEY (day, player_hash)
 );
 CREATE INDEX IF NOT EXISTS daily_order ON daily_bests (day, neg_score, achieved_at, player_hash);
+CREATE TABLE IF NOT EXISTS daily_score_counts (
+  day INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  PRIMARY KEY (day, score)
+);
 )";
 
 constexpr const char* kEntryColumns = "name, score, level, achieved_at, player_hash, run_id";
@@ -164,6 +170,9 @@ void ScoreStore::keepEarlierBests() {
         Statement named(db_, "UPDATE players SET run_id = ? WHERE player_hash = ?");
         named.bind(1, runId).bind(2, unkept.text(0)).step();
     }
+    // Days' boards kept before their counts were.
+    execute("INSERT INTO daily_score_counts SELECT day, score, COUNT(*) FROM daily_bests "
+            "WHERE NOT EXISTS (SELECT 1 FROM daily_score_counts) GROUP BY day, score");
 }
 
 ScoreStore::~ScoreStore() {
@@ -265,11 +274,23 @@ SubmitOutcome ScoreStore::submit(const VerifiedRun& run) {
 bool ScoreStore::enterDay(std::int32_t day, const VerifiedRun& run) {
     Statement existing(db_, "SELECT score FROM daily_bests WHERE day = ? AND player_hash = ?");
     existing.bind(1, day).bind(2, run.playerHash);
-    if (existing.step() && existing.integer(0) >= run.score) {
+    const bool known = existing.step();
+    const auto previous = static_cast<std::int32_t>(known ? existing.integer(0) : 0);
+    if (known && previous >= run.score) {
         Statement rename(db_, "UPDATE daily_bests SET name = ? WHERE day = ? AND player_hash = ?");
         rename.bind(1, run.name).bind(2, day).bind(3, run.playerHash).step();
         return false;
     }
+    const auto count = [this, day](std::int32_t score, int change) {
+        Statement counted(db_, "INSERT INTO daily_score_counts (day, score, players) "
+                               "VALUES (?, ?, ?) ON CONFLICT (day, score) "
+                               "DO UPDATE SET players = players + ?");
+        counted.bind(1, day).bind(2, score).bind(3, std::max(change, 0)).bind(4, change).step();
+    };
+    if (known) {
+        count(previous, -1);
+    }
+    count(run.score, 1);
     Statement keep(db_, "INSERT INTO daily_bests (day, player_hash, name, score, neg_score, level, "
                         "achieved_at, run_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
                         "ON CONFLICT (day, player_hash) DO UPDATE SET name = excluded.name, "
@@ -283,7 +304,8 @@ bool ScoreStore::enterDay(std::int32_t day, const VerifiedRun& run) {
 }
 
 std::int64_t ScoreStore::dayPlayersAbove(std::int32_t day, std::int32_t score) {
-    Statement above(db_, "SELECT COUNT(*) FROM daily_bests WHERE day = ? AND score > ?");
+    Statement above(db_, "SELECT COALESCE(SUM(players), 0) FROM daily_score_counts "
+                         "WHERE day = ? AND score > ?");
     above.bind(1, day).bind(2, score);
     return above.step() ? above.integer(0) : 0;
 }
@@ -330,7 +352,7 @@ std::optional<BoardEntry> ScoreStore::dayBest(std::int32_t day, const std::strin
 
 std::int64_t ScoreStore::dayPlayerCount(std::int32_t day) {
     std::lock_guard lock(mutex_);
-    Statement row(db_, "SELECT COUNT(*) FROM daily_bests WHERE day = ?");
+    Statement row(db_, "SELECT COALESCE(SUM(players), 0) FROM daily_score_counts WHERE day = ?");
     row.bind(1, day);
     return row.step() ? row.integer(0) : 0;
 }
