@@ -12,7 +12,8 @@ import { fileURLToPath } from "node:url";
 
 import { launchBrowser } from "./browser.mjs";
 import { sitePage, startBoard } from "./board.mjs";
-import { playRunByTouch, readJsonLines, tempFolder } from "./page.mjs";
+import { buttonWithPicture, playRunByTouch, readJsonLines, sceneDump, tap, tempFolder,
+         waitForGameSeconds } from "./page.mjs";
 import { startServer } from "./serve.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -99,6 +100,26 @@ test("each date's daily track in the browser is the table's, and its run the nat
     } finally {
       await close();
     }
+  }
+});
+
+test("after today's run the share button copies the day, the score and the run's line", async () => {
+  const { page, errors, close } = await sitePage(browser, board.url);
+  try {
+    await page.context().grantPermissions(["clipboard-read", "clipboard-write"],
+                                          { origin: site.url.replace(/\/$/, "") });
+    await page.goto(site.url + "?daily");
+    const over = await playRunByTouch(page, 1);
+    await tap(page, buttonWithPicture(over, "btn-share.png"));
+    await waitForGameSeconds(page, 0.5);
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    const today = new Date().toISOString().slice(0, 10);
+    assert.match(copied, new RegExp(`^Zundra ${today}: \\d+`), copied);
+    assert.match(copied.split("\n")[1] ?? "", /(\u{1F4A5}|\u{1F573})/u, copied);
+    assert.ok(JSON.stringify(await sceneDump(page)).includes('"COPIED"'), "the game says so");
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
   }
 });
 
