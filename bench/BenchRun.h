@@ -5,12 +5,11 @@
 #pragma once
 
 #include "engine/audio/null/AudioEngine.h"
-#include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
-#include "engine/store/KeyValueStore.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/Game.h"
+#include "support/HeadlessWorld.h"
 
 #include <memory>
 
@@ -19,29 +18,15 @@ struct BenchRun {
     std::unique_ptr<AutoPlayer> player;
 };
 
-inline Game* runningGame() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    for (const auto& child : scene->getChildren()) {
-        if (auto* game = dynamic_cast<Game*>(child.get())) {
-            return game;
-        }
-    }
-    return nullptr;
-}
-
 inline BenchRun startBenchRun(engine::View& view) {
     view.setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+    enterHeadlessWorld(view, 1'700'000'000, std::make_unique<engine::null::AudioEngine>());
     engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->setView(&view);
-    engine::Clock::setSeed(1'700'000'000);
-    engine::KeyValueStore::install(nullptr);
-    engine::AudioEngine::install(std::make_unique<engine::null::AudioEngine>());
 
     director->runWithScene(Game::createScene());
     director->mainLoop(0.0, false);
     BenchRun run;
-    run.game = runningGame();
+    run.game = Game::running();
     run.player = std::make_unique<AutoPlayer>(1.0, 0, 1, [](const AutoPlayer::RunResult&) {});
     run.player->start();
     run.game->startGame();

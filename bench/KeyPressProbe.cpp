@@ -59,7 +59,7 @@ Game* gameInRun() {
     if (engine::Director::getInstance()->getRunningScene() == nullptr) {
         return nullptr;
     }
-    Game* game = runningGame();
+    Game* game = Game::running();
     return game != nullptr && game->isStarted() && !game->isGameOver() ? game : nullptr;
 }
 

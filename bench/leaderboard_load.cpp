@@ -181,19 +181,11 @@ Replay longRun(double seconds) {
     director->runWithScene(Game::createScene());
     director->mainLoop(0.0, false);
     player->start();
-    const auto game = [director]() -> Game* {
-        for (const auto& child : director->getRunningScene()->getChildren()) {
-            if (auto* found = dynamic_cast<Game*>(child.get())) {
-                return found;
-            }
-        }
-        return nullptr;
-    };
     double startedAt = -1.0;
     Replay replay;
     while (director->getGameTime() < 20000.0) {
         director->mainLoop(0.25, false);
-        Game* playing = game();
+        Game* playing = Game::running();
         if (playing == nullptr || !playing->isStarted()) {
             continue;
         }

@@ -8,17 +8,13 @@
 // over the runs.
 // Usage: press_timing [runs per kind, default 100]
 #include "app/GameIdentity.h"
-#include "data/DataManager.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/Clock.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/platform/MeasuringView.h"
 #include "engine/render/AssetPaths.h"
-#include "engine/scene/Director.h"
-#include "engine/store/KeyValueStore.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/run/ReplayPlayer.h"
 #include "server/PressTiming.h"
+#include "support/HeadlessWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,34 +33,15 @@ struct RunTiming {
     bool replayedAlike = false;
 };
 
-Game* currentGame() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    for (const auto& child : scene->getChildren()) {
-        if (auto* game = dynamic_cast<Game*>(child.get())) {
-            return game;
-        }
-    }
-    return nullptr;
-}
-
 std::vector<RunTiming> play(int runs, double spread, std::uint32_t seed) {
     static engine::MeasuringView view(kGameDesignSize);
+    enterHeadlessWorld(view, 1'700'000'000 + seed);
     engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->setView(&view);
-    engine::Clock::reset();
-    engine::Clock::setSeed(1'700'000'000 + seed);
-    engine::KeyValueStore::install(nullptr);
-    engine::AudioEngine::install(nullptr);
-    DataManager::getInstance()->loadData();
 
     std::vector<Replay> replays;
     std::vector<int> scores;
     AutoPlayer player(0.97, runs, seed, [&](const AutoPlayer::RunResult& result) {
-        if (Game* game = currentGame()) {
+        if (Game* game = Game::running()) {
             replays.push_back(game->getRunRecorder().replay());
             scores.push_back(result.score);
         }

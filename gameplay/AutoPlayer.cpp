@@ -84,12 +84,7 @@ Game* AutoPlayer::runningGame() {
     if (scene == nullptr || scene->getKind() != "Scene" || director->hasPendingScene()) {
         return nullptr;
     }
-    for (const engine::RefPtr<engine::Node>& child : scene->getChildren()) {
-        if (auto* game = dynamic_cast<Game*>(child.get())) {
-            return game;
-        }
-    }
-    return nullptr;
+    return Game::running();
 }
 
 void AutoPlayer::look() {

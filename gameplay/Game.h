@@ -56,6 +56,8 @@ public:
     static engine::Scene* createDailyScene(std::optional<std::int32_t> pastDay = std::nullopt);
     static engine::Scene* createWatchScene(WatchedRun run);
     static Game* create();
+    // The Game layer of the Director's running scene, or null (another scene, or none).
+    static Game* running();
 
     ~Game() override;
 
@@ -150,8 +152,10 @@ public:
     eMenuItemImage* getColorButton(int colorIndex) const;
     engine::MenuItemImage* getStartButton() const { return startButton; }
     engine::MenuItemImage* getRetryButton() const { return retryButton; }
+    engine::MenuItemImage* getVideoButton() const { return videoButton; }
     engine::Label* getTitleLabel() const { return titleLabel; }
     engine::Label* getBestScoreLabel() const { return bestScoreLabel; }
+    engine::Label* getStarCountLabel() const { return starCountLabel; }
     engine::Sprite* getPickupStar() const { return pickupStar; }
     float getTravelTime() const { return run.travelTime(); }
     float getBeatInterval() const { return run.beatInterval(); }

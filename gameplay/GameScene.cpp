@@ -83,6 +83,19 @@ Game* Game::create() {
 
 Game::Game() : run(engine::Random::shared()) {}
 
+Game* Game::running() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    for (const auto& child : scene->getChildren()) {
+        if (auto* game = dynamic_cast<Game*>(child.get())) {
+            return game;
+        }
+    }
+    return nullptr;
+}
+
 Game::~Game() = default;
 
 engine::Vec2 Game::visibleOrigin() {

@@ -6,6 +6,7 @@
 #include "GameStage.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/PaletteColor.h"
+#include "gameplay/run/TrackRules.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -62,7 +63,7 @@ protected:
         engine::Director* director = engine::Director::getInstance();
         while (!director->isEnded() && director->getGameTime() < 600.0) {
             director->mainLoop(kFrame, false);
-            if (Game* game = currentGame(); game != nullptr && each) {
+            if (Game* game = Game::running(); game != nullptr && each) {
                 each(game);
             }
         }
@@ -144,7 +145,7 @@ TEST_F(ColorSymbolsTest, EveryPlatformIsMadeWithTheSymbolOfItsColor) {
         const engine::Sprite* symbol = symbolOf(newest);
         ASSERT_NE(symbol, nullptr) << "platform " << lastCount;
         EXPECT_EQ(symbol->getFileName(),
-                  colorSymbolPicture(newest->getTag() % 10, SymbolSize::Small));
+                  colorSymbolPicture(track::tagColor(newest->getTag()), SymbolSize::Small));
         // In the middle of the 120 x 24 slab.
         EXPECT_EQ(symbol->getPosition(), engine::Vec2(60, 12));
         ++checked;

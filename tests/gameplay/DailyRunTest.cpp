@@ -37,15 +37,15 @@ protected:
         Played played;
         runUntil(
             [&] {
-                Game* game = currentGame();
+                Game* game = Game::running();
                 return game->isGameOver() || trace.platforms.size() >= std::size_t(platforms);
             },
-            gameTime() + 600.0, kFrame, [&] { trace.observe(*currentGame()); });
+            gameTime() + 600.0, kFrame, [&] { trace.observe(*Game::running()); });
         for (const SeenPlatform& platform : trace.platforms) {
             played.tags.push_back(platform.tag);
         }
-        played.replay = currentGame()->getRunRecorder().replay();
-        played.score = currentGame()->getScore();
+        played.replay = Game::running()->getRunRecorder().replay();
+        played.score = Game::running()->getScore();
         engine::Director::getInstance()->reset();
         return played;
     }

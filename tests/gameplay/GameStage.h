@@ -11,8 +11,8 @@
 #include "engine/platform/HeadlessView.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/scene/Director.h"
-#include "engine/store/KeyValueStore.h"
 #include "gameplay/Game.h"
+#include "support/HeadlessWorld.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -40,16 +40,9 @@ protected:
     }
 
     void SetUp() override {
-        engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        director->setView(view().get());
-        engine::Clock::reset();
-        engine::Clock::setSeed(1'700'000'000);
-        engine::KeyValueStore::install(nullptr);
         auto audio = std::make_unique<engine::null::AudioEngine>();
         audio_ = audio.get();
-        engine::AudioEngine::install(std::move(audio));
-        DataManager::getInstance()->loadData();
+        enterHeadlessWorld(*view(), 1'700'000'000, std::move(audio));
     }
 
     void TearDown() override {
@@ -64,20 +57,7 @@ protected:
         engine::Scene* scene = Game::createScene();
         director->runWithScene(scene);
         director->mainLoop(0.0, false);
-        return currentGame();
-    }
-
-    static Game* currentGame() {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        if (scene == nullptr) {
-            return nullptr;
-        }
-        for (const auto& child : scene->getChildren()) {
-            if (auto* game = dynamic_cast<Game*>(child.get())) {
-                return game;
-            }
-        }
-        return nullptr;
+        return Game::running();
     }
 
     static double gameTime() { return engine::Director::getInstance()->getGameTime(); }

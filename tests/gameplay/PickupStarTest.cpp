@@ -9,22 +9,11 @@
 namespace gameplay_test {
 namespace {
 
-engine::Sprite* pickupStarOf(const Game& game) {
-    for (const auto& child : game.getChildren()) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
-        if (sprite != nullptr && sprite->getFileName() == "ingame-star.png" &&
-            sprite->getLocalZOrder() == 5) {
-            return sprite;
-        }
-    }
-    return nullptr;
-}
-
 class PickupStarTest : public GameStage {};
 
 TEST_F(PickupStarTest, TheStarRidesOnEverySixthPlatformAcrossLevelUps) {
     Game* game = openGame();
-    engine::Sprite* star = pickupStarOf(*game);
+    engine::Sprite* star = game->getPickupStar();
     ASSERT_NE(star, nullptr);
     AutoPlayer player(1.0, 0, 2, [](const AutoPlayer::RunResult&) {});
     player.start();

@@ -5,6 +5,7 @@
 #include "GameStage.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/run/ReplayPlayer.h"
+#include "gameplay/run/TrackRules.h"
 
 #include <cmath>
 #include <random>
@@ -35,7 +36,7 @@ protected:
     std::vector<LiveRun> playLive(int runs, std::uint32_t seed, bool humanPresses) {
         std::vector<LiveRun> live;
         AutoPlayer player(0.93, runs, seed, [&live](const AutoPlayer::RunResult& result) {
-            live.push_back({result, currentGame()->getRunRecorder().replay()});
+            live.push_back({result, Game::running()->getRunRecorder().replay()});
         });
         openGame();
         player.start();
@@ -46,7 +47,7 @@ protected:
         while (!director->isEnded() && gameTime() < 20000.0) {
             const double dt = rate.dt + rate.jitter * (2 * unit(random) - 1);
             director->mainLoop(dt, false);
-            Game* game = currentGame();
+            Game* game = Game::running();
             if (!humanPresses || game == nullptr || !game->isStarted() || game->isGameOver()) {
                 continue;
             }
@@ -121,7 +122,7 @@ protected:
         for (const auto& platform : game.getPlatforms()) {
             const engine::Rect box = platform->getBoundingBox();
             if (box.getMinX() < px && px < box.getMaxX()) {
-                return platform->getTag() % 10;
+                return track::tagColor(platform->getTag());
             }
         }
         return 0;

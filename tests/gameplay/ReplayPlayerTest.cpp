@@ -13,7 +13,7 @@ protected:
     Replay liveReplay() {
         Replay replay;
         AutoPlayer player(0.9, 1, 5, [&replay](const AutoPlayer::RunResult&) {
-            replay = currentGame()->getRunRecorder().replay();
+            replay = Game::running()->getRunRecorder().replay();
         });
         openGame();
         player.start();

@@ -1,5 +1,6 @@
-// RunTrace: what a test sees of one run played by the built-in player, frame by frame: every
-// platform when it appears and every landing that scored, with the timing the level check left.
+// RunTrace: what a test sees on screen of one run played by the built-in player, frame by frame:
+// every platform when it appears, the score's label after each landing that scored, where the
+// character came down and how high it was half way through each hop.
 #pragma once
 
 #include "engine/scene/Director.h"
@@ -41,22 +42,8 @@ struct HopArc {
 struct ScoredLanding {
     int scoreBefore = 0;
     int scoreAfter = 0;
-    int kindUnderPlayer = 0;
     std::string titleAfter;
-    float travelTime = 0.0f;
-    float beatInterval = 0.0f;
 };
-
-// The title label: the first label the scene adds, at z 99.
-inline engine::Label* titleLabelOf(const Game& game) {
-    for (const auto& child : game.getChildren()) {
-        if (auto* label = dynamic_cast<engine::Label*>(child.get());
-            label != nullptr && label->getLocalZOrder() == 99) {
-            return label;
-        }
-    }
-    return nullptr;
-}
 
 class RunTrace {
 public:
@@ -74,28 +61,15 @@ public:
             }
         }
         lastLevel_ = game.getLevel();
-        for (const auto& child : game.getChildren()) {
-            const auto* sprite = dynamic_cast<const engine::Sprite*>(child.get());
-            if (sprite == nullptr || sprite->getFileName() != "spark.png") {
-                continue;
-            }
-            if (sprite->getLocalZOrder() == 1 && firstBackgroundStarLevel < 0) {
-                firstBackgroundStarLevel = game.getLevel();
-            } else if (sprite->getLocalZOrder() == 100 && firstForegroundStarLevel < 0) {
-                firstForegroundStarLevel = game.getLevel();
-            }
-        }
         if (game.getScore() != lastScore_) {
-            landings.push_back({lastScore_, game.getScore(), kindNearestPlayer(game),
-                                titleLabelOf(game)->getString(), game.getTravelTime(),
-                                game.getBeatInterval()});
+            landings.push_back({lastScore_, game.getScore(), game.getTitleLabel()->getString()});
             lastScore_ = game.getScore();
         }
     }
 
     // Arms a probe at the exact time of the hop in flight: it runs right after the landing
-    // judgement and notes how far the character's x is from the nearest platform's centre, and
-    // where it came down. A hop whose start was probed too gets a probe half way through it.
+    // judgement and notes where the character came down. A hop whose start was probed too gets a
+    // probe half way through it.
     void probeLanding(const Game& game, engine::Node* clock) {
         const double landing = game.getHopLandingTime();
         engine::ActionManager& actions = engine::Director::getInstance()->getActionManager();
@@ -108,8 +82,6 @@ public:
             clock,
             [this, &game, landing] {
                 if (!game.isGameOver()) {
-                    landingOffsets.push_back(offsetFromNearest(game));
-                    platformHalfWidth = game.getPlatforms().front()->getContentSize().width * 0.5f;
                     spots.push_back({landing, game.getPlayer()->getPositionY(),
                                      nearestPlatform(game)->getPositionY()});
                 }
@@ -138,14 +110,8 @@ public:
 
     std::vector<SeenPlatform> platforms;
     std::vector<ScoredLanding> landings;
-    std::vector<float> landingOffsets;
     std::vector<LandingSpot> spots;
     std::vector<HopArc> arcs;
-    float platformHalfWidth = 0.0f;
-    // The level at which the first star of the background (z 1) and of the foreground (z 100)
-    // field was seen; -1 while none was.
-    int firstBackgroundStarLevel = -1;
-    int firstForegroundStarLevel = -1;
 
 private:
     static const engine::Sprite* nearestPlatform(const Game& game) {
@@ -158,29 +124,6 @@ private:
             }
         }
         return nearest;
-    }
-
-    static float offsetFromNearest(const Game& game) {
-        const float px = game.getPlayer()->getPositionX();
-        float best = 1e9f;
-        for (const auto& platform : game.getPlatforms()) {
-            best = std::min(best, std::abs(platform->getPositionX() - px));
-        }
-        return best;
-    }
-
-    static int kindNearestPlayer(const Game& game) {
-        const float px = game.getPlayer()->getPositionX();
-        int kind = 0;
-        float best = 1e9f;
-        for (const auto& platform : game.getPlatforms()) {
-            const float distance = std::abs(platform->getPositionX() - px);
-            if (distance < best) {
-                best = distance;
-                kind = platform->getTag() / 10;
-            }
-        }
-        return kind;
     }
 
     std::set<const engine::Sprite*> known_;

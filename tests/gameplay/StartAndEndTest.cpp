@@ -17,20 +17,6 @@
 namespace gameplay_test {
 namespace {
 
-engine::Label* bestScoreLabelOf(const Game& game) {
-    bool titleSeen = false;
-    for (const auto& child : game.getChildren()) {
-        if (auto* label = dynamic_cast<engine::Label*>(child.get());
-            label != nullptr && label->getLocalZOrder() == 99) {
-            if (titleSeen) {
-                return label;
-            }
-            titleSeen = true;
-        }
-    }
-    return nullptr;
-}
-
 class StartAndEndTest : public GameStage {
 protected:
     // Starts a run and lets a player of the given skill play it to its end.
@@ -91,8 +77,8 @@ TEST_F(StartAndEndTest, ARunBeginsInColorOneWithTheScoreAtZero) {
     EXPECT_TRUE(game->isStarted());
     EXPECT_EQ(game->getPlayer()->getTag(), 1);
     EXPECT_EQ(game->getPlayer()->getChildByName("skin")->getColor(), paletteColor(1));
-    EXPECT_EQ(titleLabelOf(*game)->getString(), "00");
-    EXPECT_EQ(bestScoreLabelOf(*game)->getString(), "");
+    EXPECT_EQ(game->getTitleLabel()->getString(), "00");
+    EXPECT_EQ(game->getBestScoreLabel()->getString(), "");
     EXPECT_EQ(DataManager::getInstance()->gamesPlayed, 1);
     // The first platform comes at once.
     EXPECT_EQ(game->getPlatforms().size(), 1u);
@@ -106,8 +92,8 @@ TEST_F(StartAndEndTest, AWrongColorEndsTheRunWithItsTextsAndSilencesTheBeat) {
     Game* game = playToEnd(0.0);
     EXPECT_EQ(game->getRunEnd(), RunEnd::WrongColor);
     EXPECT_EQ(game->getScore(), 0);
-    EXPECT_EQ(titleLabelOf(*game)->getString(), "ZUNDRA\nscore\n00");
-    EXPECT_EQ(bestScoreLabelOf(*game)->getString(), "best score\n00");
+    EXPECT_EQ(game->getTitleLabel()->getString(), "ZUNDRA\nscore\n00");
+    EXPECT_EQ(game->getBestScoreLabel()->getString(), "best score\n00");
     EXPECT_TRUE(DataManager::getInstance()->bestReplay.empty()) << "no new best, no replay kept";
     EXPECT_FALSE(game->getPlayer()->isVisible());
     EXPECT_EQ(DataManager::getInstance()->gamesPlayed, 1);
@@ -133,7 +119,7 @@ TEST_F(StartAndEndTest, BeatingTheBestScoreShowsItAndSavesIt) {
     const int score = game->getScore();
     char expected[32];
     std::snprintf(expected, sizeof expected, "NEW BEST SCORE\n%02d", score);
-    EXPECT_EQ(bestScoreLabelOf(*game)->getString(), expected);
+    EXPECT_EQ(game->getBestScoreLabel()->getString(), expected);
     EXPECT_EQ(DataManager::getInstance()->bestScore, score);
     // The next game starts from the saved best, and the run that set it is saved with it.
     const std::string replay = game->getRunRecorder().replay().encode();
@@ -145,13 +131,6 @@ TEST_F(StartAndEndTest, BeatingTheBestScoreShowsItAndSavesIt) {
     const Replay::Decoded decoded = Replay::decode(replay);
     ASSERT_TRUE(decoded.replay);
     EXPECT_EQ(ReplayPlayer::play(*decoded.replay, 3600.0).score, score);
-}
-
-TEST_F(StartAndEndTest, ALandingWithNoPlatformUnderThePlayerIsAMiss) {
-    Game* game = openGame();
-    game->landingCheck();
-    EXPECT_TRUE(game->isGameOver());
-    EXPECT_EQ(game->getRunEnd(), RunEnd::Miss);
 }
 
 TEST_F(StartAndEndTest, TheBeatClapsHalfWayBetweenSpawnsAtLevelZero) {

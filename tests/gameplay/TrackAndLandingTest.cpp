@@ -1,5 +1,6 @@
-// One long run played with full skill, watched frame by frame: the track's rows, kinds and colors,
-// the points and the label of each landing, and the beat the level check sets.
+// One long run played with full skill, watched frame by frame: what the scene shows of it, where
+// the character comes down and how high it hops, the platforms' glow and the score's label (the
+// rules themselves are the run model's, tested on it).
 #include "GameStage.h"
 #include "RunTrace.h"
 #include "gameplay/AutoPlayer.h"
@@ -43,30 +44,6 @@ protected:
     }
 };
 
-TEST_F(TrackAndLandingTest, RowsAlternateFromLowAtTheStartOfEveryLoop) {
-    const RunTrace& trace = playedRun();
-    ASSERT_GT(trace.platforms.size(), 90u);
-    for (std::size_t i = 0; i < trace.platforms.size(); ++i) {
-        const std::size_t inLoop = i % 30;
-        EXPECT_FLOAT_EQ(trace.platforms[i].rowOffset, inLoop % 2 == 0 ? 100.0f : 150.0f)
-            << "platform " << i + 1;
-    }
-}
-
-// Exactly on the centre while the beat holds; after a level-up the platforms made at the old,
-// slower speed arrive late for a few hops (up to a third of a platform at the top levels), but
-// the character always comes down on the platform itself, never on the reach beside it.
-TEST_F(TrackAndLandingTest, TheCharacterComesDownOnThePlatformAtEveryLanding) {
-    const RunTrace& trace = playedRun();
-    ASSERT_GT(trace.landingOffsets.size(), 100u);
-    ASSERT_GT(trace.platformHalfWidth, 0.0f);
-    const float worst = *std::max_element(trace.landingOffsets.begin(), trace.landingOffsets.end());
-    EXPECT_LT(worst, trace.platformHalfWidth);
-    const auto centred = std::count_if(trace.landingOffsets.begin(), trace.landingOffsets.end(),
-                                       [](float offset) { return offset < 0.01f; });
-    EXPECT_GT(centred, 20);
-}
-
 // The character comes down 35 above the centre of the platform it lands on, in either row.
 TEST_F(TrackAndLandingTest, TheCharacterLandsOnTopOfThePlatform) {
     const RunTrace& trace = playedRun();
@@ -99,47 +76,6 @@ TEST_F(TrackAndLandingTest, EachHopRisesToItsOwnHeight) {
     EXPECT_GT(perBeats[6], 2);
 }
 
-TEST_F(TrackAndLandingTest, TheStarFieldsComeAtLevelsOneAndFour) {
-    const RunTrace& trace = playedRun();
-    EXPECT_EQ(trace.firstBackgroundStarLevel, 1);
-    EXPECT_EQ(trace.firstForegroundStarLevel, 4);
-}
-
-TEST_F(TrackAndLandingTest, EveryThirtiethIsALoopEndAndTheTwoBeforeArePlain) {
-    const RunTrace& trace = playedRun();
-    for (std::size_t i = 0; i < trace.platforms.size(); ++i) {
-        const std::size_t loopIndex = i % 30 + 1;
-        const int kind = trace.platforms[i].tag / 10;
-        if (loopIndex == 30) {
-            EXPECT_EQ(kind, 3) << "platform " << i + 1;
-        } else if (loopIndex >= 28) {
-            EXPECT_EQ(kind, 1) << "platform " << i + 1;
-        } else {
-            EXPECT_NE(kind, 3) << "platform " << i + 1;
-        }
-    }
-    // The loop-end comes whatever the level: the first one below the high-hop levels.
-    EXPECT_LT(trace.platforms.at(29).levelAfterFrame, 7);
-}
-
-TEST_F(TrackAndLandingTest, HighHopPlatformsOnlyFromLevelSeven) {
-    const RunTrace& trace = playedRun();
-    int highHops = 0;
-    int fromLevelSeven = 0;
-    for (const SeenPlatform& platform : trace.platforms) {
-        if (platform.levelAfterFrame < 7) {
-            EXPECT_NE(platform.tag / 10, 2);
-        } else if (platform.tag / 10 != 3) {
-            fromLevelSeven += 1;
-            highHops += platform.tag / 10 == 2 ? 1 : 0;
-        }
-    }
-    ASSERT_GT(fromLevelSeven, 40);
-    // About one in five (less the two plain ones before each loop-end).
-    EXPECT_GT(highHops, fromLevelSeven / 10);
-    EXPECT_LT(highHops, fromLevelSeven * 2 / 5);
-}
-
 TEST_F(TrackAndLandingTest, PlatformsGlowFromLevelTwo) {
     const RunTrace& trace = playedRun();
     std::array<int, 2> seen{}; // without and with a glow
@@ -155,37 +91,6 @@ TEST_F(TrackAndLandingTest, PlatformsGlowFromLevelTwo) {
     EXPECT_GT(seen[1], 10);
 }
 
-TEST_F(TrackAndLandingTest, NeighboursNeverShareAColorAndAllFourComeEvenly) {
-    const RunTrace& trace = playedRun();
-    std::array<int, 5> perColor{};
-    for (std::size_t i = 0; i < trace.platforms.size(); ++i) {
-        const int color = trace.platforms[i].tag % 10;
-        ASSERT_GE(color, 1);
-        ASSERT_LE(color, 4);
-        perColor[static_cast<std::size_t>(color)] += 1;
-        if (i > 0) {
-            EXPECT_NE(color, trace.platforms[i - 1].tag % 10) << "platform " << i + 1;
-        }
-    }
-    const auto total = static_cast<int>(trace.platforms.size());
-    for (int color = 1; color <= 4; ++color) {
-        EXPECT_GT(perColor[static_cast<std::size_t>(color)], total / 8) << "color " << color;
-    }
-}
-
-TEST_F(TrackAndLandingTest, PointsFollowTheKindOfThePlatformLandedOn) {
-    const RunTrace& trace = playedRun();
-    std::array<int, 4> perKind{};
-    for (const ScoredLanding& landing : trace.landings) {
-        EXPECT_EQ(landing.scoreAfter - landing.scoreBefore, landing.kindUnderPlayer)
-            << "landing from " << landing.scoreBefore;
-        perKind[static_cast<std::size_t>(landing.kindUnderPlayer)] += 1;
-    }
-    EXPECT_GT(perKind[1], 0);
-    EXPECT_GT(perKind[2], 0);
-    EXPECT_GT(perKind[3], 0);
-}
-
 TEST_F(TrackAndLandingTest, TheLabelShowsTheScoreBeforeTheLatestLanding) {
     const RunTrace& trace = playedRun();
     ASSERT_GE(trace.landings.size(), 2u);
@@ -197,38 +102,6 @@ TEST_F(TrackAndLandingTest, TheLabelShowsTheScoreBeforeTheLatestLanding) {
         char expected[16];
         std::snprintf(expected, sizeof expected, "%02d", landing.scoreBefore);
         EXPECT_EQ(landing.titleAfter, expected);
-    }
-}
-
-TEST_F(TrackAndLandingTest, TheLevelCheckSetsTheBeatFromTheScoreBeforeTheLanding) {
-    const RunTrace& trace = playedRun();
-    struct Row {
-        int fromScore;
-        int toScore;
-        float travelTime;
-        float beatInterval;
-    };
-    const Row rows[] = {{0, 4, 4.8f, 0.8f},    {5, 9, 4.65f, 0.775f},  {20, 24, 4.2f, 0.7f},
-                        {50, 54, 3.3f, 0.55f}, {100, 104, 1.8f, 0.3f}, {120, 10000, 1.2f, 0.2f}};
-    for (const Row& row : rows) {
-        int checked = 0;
-        for (const ScoredLanding& landing : trace.landings) {
-            if (landing.scoreBefore < row.fromScore || landing.scoreBefore > row.toScore) {
-                continue;
-            }
-            checked += 1;
-            EXPECT_FLOAT_EQ(landing.travelTime, row.travelTime) << "score " << landing.scoreBefore;
-            EXPECT_FLOAT_EQ(landing.beatInterval, row.beatInterval)
-                << "score " << landing.scoreBefore;
-        }
-        EXPECT_GT(checked, 0) << "no landing from score " << row.fromScore;
-    }
-    for (const ScoredLanding& landing : trace.landings) {
-        const int level = landing.scoreBefore / 5;
-        const float travel = std::max(1.2f, static_cast<float>(4.8 - 0.15 * level));
-        EXPECT_EQ(landing.travelTime, travel) << "score " << landing.scoreBefore;
-        EXPECT_EQ(landing.beatInterval,
-                  static_cast<float>(static_cast<double>(travel) / -960.0 * -160.0));
     }
 }
 

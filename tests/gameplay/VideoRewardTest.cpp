@@ -11,31 +11,6 @@
 namespace gameplay_test {
 namespace {
 
-engine::MenuItemImage* videoButtonOf(const Game& game) {
-    for (const auto& child : game.getChildren()) {
-        if (child->getKind() != "Menu") {
-            continue;
-        }
-        for (const auto& item : child->getChildren()) {
-            auto* image = dynamic_cast<engine::MenuItemImage*>(item.get());
-            if (image != nullptr && image->getNormalImage()->getFileName() == "btn-video.png") {
-                return image;
-            }
-        }
-    }
-    return nullptr;
-}
-
-engine::Label* starCounterOf(const Game& game) {
-    for (const auto& child : game.getChildren()) {
-        if (auto* label = dynamic_cast<engine::Label*>(child.get());
-            label != nullptr && label->getLocalZOrder() == 9) {
-            return label;
-        }
-    }
-    return nullptr;
-}
-
 class VideoRewardTest : public GameStage {
 protected:
     void SetUp() override {
@@ -65,16 +40,16 @@ protected:
 
 TEST_F(VideoRewardTest, NoVideoReadyNoOffer) {
     Game* game = lostRun();
-    EXPECT_EQ(videoButtonOf(*game)->getScale(), 0.0f);
+    EXPECT_EQ(game->getVideoButton()->getScale(), 0.0f);
 }
 
 TEST_F(VideoRewardTest, AWatchedVideoPaysThirtyStarsThatCountUpOneByOne) {
     kit_->setVungleReady(true);
     Game* game = lostRun();
-    engine::MenuItemImage* button = videoButtonOf(*game);
+    engine::MenuItemImage* button = game->getVideoButton();
     EXPECT_NEAR(button->getScale(), 0.8f, 1e-4) << "offered: scaled in";
     EXPECT_GT(button->getNumberOfRunningActions(), 0) << "offered: wiggling";
-    ASSERT_EQ(starCounterOf(*game)->getString(), "00");
+    ASSERT_EQ(game->getStarCountLabel()->getString(), "00");
 
     game->watchVideoForFreeStar();
     EXPECT_TRUE(audio().isMusicPaused());
@@ -89,24 +64,24 @@ TEST_F(VideoRewardTest, AWatchedVideoPaysThirtyStarsThatCountUpOneByOne) {
     EXPECT_EQ(DataManager::getInstance()->starBalance, 30) << "saved at once";
 
     runFor(1.2); // the first star lands about 1.165 s after its pop
-    const int early = std::stoi(starCounterOf(*game)->getString());
+    const int early = std::stoi(game->getStarCountLabel()->getString());
     EXPECT_GE(early, 1);
     EXPECT_LT(early, 5);
     runFor(2.0);
-    EXPECT_EQ(starCounterOf(*game)->getString(), "30");
+    EXPECT_EQ(game->getStarCountLabel()->getString(), "30");
 }
 
 TEST_F(VideoRewardTest, AVideoClosedBeforeItsEndPaysNothingAndHidesTheButton) {
     kit_->setVungleReady(true);
     Game* game = lostRun();
-    engine::MenuItemImage* button = videoButtonOf(*game);
+    engine::MenuItemImage* button = game->getVideoButton();
     game->watchVideoForFreeStar();
     game->getVideoFreeStars();
     EXPECT_FALSE(button->isVisible());
     EXPECT_FALSE(audio().isMusicPaused());
     EXPECT_EQ(DataManager::getInstance()->starBalance, 0);
     runFor(3.0);
-    EXPECT_EQ(starCounterOf(*game)->getString(), "00");
+    EXPECT_EQ(game->getStarCountLabel()->getString(), "00");
 }
 
 } // namespace

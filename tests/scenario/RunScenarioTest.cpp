@@ -3,6 +3,7 @@
 // Each scenario plays with the colour symbols off and on: they must change none of it.
 #include "GameProcess.h"
 #include "SymbolSwitch.h"
+#include "gameplay/run/TrackRules.h"
 #include "support/Json.h"
 
 #include <algorithm>
@@ -161,7 +162,8 @@ TEST_P(RunScenario, TheStartButtonBeginsARunOnALowPlatformThenAlternates) {
         EXPECT_NEAR(row, i % 2 == 0 ? 100.0 : 150.0, 1e-3) << "platform " << i + 1;
         EXPECT_EQ(platform["tag"].integer() / 10, 1) << "plain platforms only at level 0";
         if (i > 0) {
-            EXPECT_NE(platform["tag"].integer() % 10, (*platforms[i - 1])["tag"].integer() % 10);
+            EXPECT_NE(track::tagColor(static_cast<int>(platform["tag"].integer())),
+                      track::tagColor(static_cast<int>((*platforms[i - 1])["tag"].integer())));
         }
         if (i > 0) {
             EXPECT_NEAR((*platforms[i - 1])["position"][0].number + 160.0,

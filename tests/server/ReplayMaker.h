@@ -6,16 +6,12 @@
 #pragma once
 
 #include "app/GameIdentity.h"
-#include "data/DataManager.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/Clock.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/platform/MeasuringView.h"
 #include "engine/render/AssetPaths.h"
-#include "engine/scene/Director.h"
-#include "engine/store/KeyValueStore.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/Game.h"
+#include "support/HeadlessWorld.h"
 
 #include <optional>
 #include <vector>
@@ -31,15 +27,8 @@ struct MadeRun {
 inline engine::Director* madeRunWorld(std::int64_t clockSeed) {
     static engine::MeasuringView view(kGameDesignSize);
     engine::AssetPaths::setRoot(ZUNDRA_ASSET_DIR);
-    engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->setView(&view);
-    engine::Clock::reset();
-    engine::Clock::setSeed(clockSeed);
-    engine::KeyValueStore::install(nullptr);
-    engine::AudioEngine::install(nullptr);
-    DataManager::getInstance()->loadData();
-    return director;
+    enterHeadlessWorld(view, clockSeed);
+    return engine::Director::getInstance();
 }
 
 inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill = 0.93,
@@ -47,11 +36,9 @@ inline std::vector<MadeRun> makeRuns(int runs, std::uint32_t seed, double skill 
                                      std::optional<std::int64_t> dailyAt = std::nullopt) {
     engine::Director* director = madeRunWorld(dailyAt.value_or(1'700'000'000 + seed));
     std::vector<MadeRun> made;
-    AutoPlayer player(skill, runs, seed, [&made, director](const AutoPlayer::RunResult& result) {
-        for (const auto& child : director->getRunningScene()->getChildren()) {
-            if (auto* game = dynamic_cast<Game*>(child.get())) {
-                made.push_back({game->getRunRecorder().replay(), result.score, result.level});
-            }
+    AutoPlayer player(skill, runs, seed, [&made](const AutoPlayer::RunResult& result) {
+        if (Game* game = Game::running()) {
+            made.push_back({game->getRunRecorder().replay(), result.score, result.level});
         }
     });
     player.setDecisionSpread(spread);

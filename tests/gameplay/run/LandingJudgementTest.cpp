@@ -67,9 +67,10 @@ TEST(LandingJudgementTest, ThePlatformIsUnderTheCharacterOnlyWithinTheReach) {
     }
 }
 
-// Six platforms not under the character are a miss, even with a seventh under it; the first one
-// under the character decides, whatever comes after it. The run's own first platform, long past,
-// is the oldest of them.
+// Six platforms not under the character are a miss, even with a seventh under it, and so are
+// fewer with none under it (else no hop would follow and the run would hang); the first one under
+// the character decides, whatever comes after it. The run's own first platform, long past, is the
+// oldest of them.
 TEST(LandingJudgementTest, TheWalkLooksAtSixPlatformsAndJudgesTheFirstUnderTheCharacter) {
     struct Case {
         int notUnder; // made after the run's own first one
@@ -79,6 +80,7 @@ TEST(LandingJudgementTest, TheWalkLooksAtSixPlatformsAndJudgesTheFirstUnderTheCh
     };
     const Case cases[] = {{4, 1, true, RunEnd::None},
                           {5, 1, true, RunEnd::Miss},
+                          {2, 0, true, RunEnd::Miss},
                           {1, 2, false, RunEnd::WrongColor},
                           {1, 2, true, RunEnd::None}};
     for (const Case& c : cases) {
@@ -88,9 +90,11 @@ TEST(LandingJudgementTest, TheWalkLooksAtSixPlatformsAndJudgesTheFirstUnderTheCh
         for (int i = 0; i < c.notUnder; ++i) {
             arranged.platformAt(kSpawnX);
         }
-        const int first = arranged.platformAt(kCharacterX - 10.0f).color;
-        for (int i = 1; i < c.under; ++i) {
-            arranged.platformAt(kCharacterX + 10.0f);
+        int first = 1;
+        for (int i = 0; i < c.under; ++i) {
+            const int color =
+                arranged.platformAt(kCharacterX + 10.0f * static_cast<float>(i)).color;
+            first = i == 0 ? color : first;
         }
         arranged.land(c.firstInColor ? first : first % 4 + 1);
         EXPECT_EQ(arranged.run.runEnd(), c.end);
