@@ -47,18 +47,21 @@ void fadeTo(engine::Scene* scene) {
         engine::TransitionFade::create(kSceneFade, scene));
 }
 
-// A replay's bytes to watch; one this game cannot play is said in the log and not shown.
-void watchReplay(const std::string& bytes, const std::string& title) {
+// A replay's bytes to watch: on its way, or why this game cannot play it (another version's rules
+// may play the same presses otherwise).
+std::string watchReplay(const std::string& bytes, const std::string& title) {
     Replay::Decoded decoded = Replay::decode(bytes);
-    if (!decoded.replay || decoded.replay->version != ZUNDRA_VERSION) {
-        engine::Log::info(
-            "Game", "the run of " + title + " cannot be watched (" +
-                        (decoded.replay ? "another version of the game played it" : decoded.error) +
-                        ")");
-        return;
+    const std::string why = !decoded.replay ? decoded.error
+                            : decoded.replay->version != ZUNDRA_VERSION
+                                ? "another version of the game played it"
+                                : std::string();
+    if (!why.empty()) {
+        engine::Log::info("Game", "the run of " + title + " cannot be watched (" + why + ")");
+        return why;
     }
     Game::WatchedRun run{std::move(*decoded.replay), title};
     fadeTo(Game::createWatchScene(std::move(run)));
+    return {};
 }
 
 engine::Scene* sceneWith(Game* game) {
@@ -195,11 +198,11 @@ kit::LeaderboardActions Game::leaderboardActions() const {
     };
     if (!data->bestReplay.empty()) {
         actions.watchOwnBest = [] {
-            watchReplay(DataManager::getInstance()->bestReplay, "your best run");
+            return watchReplay(DataManager::getInstance()->bestReplay, "your best run");
         };
     }
     actions.watchRun = [](const std::string& replay, const std::string& title) {
-        watchReplay(replay, title);
+        return watchReplay(replay, title);
     };
     return actions;
 }

@@ -30,7 +30,8 @@ struct ScoredRun {
 };
 
 // What the game offers from its leaderboard panel beside the boards. Each action runs on the frame
-// thread once the panel has closed; one left empty is not offered.
+// thread, outside the panel's own calls, and the panel then closes; one that answers why it
+// cannot be done leaves the panel open and says so. One left empty is not offered.
 struct LeaderboardActions {
     // The panel opens on today's board of the daily track rather than the game's.
     bool openOnToday = false;
@@ -38,9 +39,11 @@ struct LeaderboardActions {
     std::int32_t todayBest = 0;
     // Today's run, or a past day's track for practice.
     std::function<void(std::int32_t day)> playDay;
-    std::function<void()> watchOwnBest;
-    // A run of an online board: its replay's bytes and the line that names it.
-    std::function<void(const std::string& replay, const std::string& title)> watchRun;
+    std::function<std::string()> watchOwnBest;
+    // A run of an online board: its replay's bytes and the line that names it. Both watchers
+    // answer why the game cannot watch the run (another version's, say), or nothing when it is on
+    // its way there.
+    std::function<std::string(const std::string& replay, const std::string& title)> watchRun;
 };
 
 class Kit {

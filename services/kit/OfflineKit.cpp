@@ -134,7 +134,10 @@ void OfflineKit::doPlayGamesShowLeaderboard(const std::string& leaderboard,
     };
     if (panelActions_.playDay) {
         handlers.playDay = [this](std::int32_t day) {
-            leavePanelFor([play = panelActions_.playDay, day] { play(day); });
+            leavePanelFor([play = panelActions_.playDay, day] {
+                play(day);
+                return std::string();
+            });
         };
     }
     if (panelActions_.watchOwnBest) {
@@ -203,19 +206,25 @@ void OfflineKit::watchRow(const std::string& run, const std::string& title) {
             return;
         }
         leavePanelFor([watch = panelActions_.watchRun, bytes = std::move(*replay), title] {
-            watch(bytes, title);
+            return watch(bytes, title);
         });
     });
 }
 
-void OfflineKit::leavePanelFor(std::function<void()> action) {
+void OfflineKit::leavePanelFor(std::function<std::string()> action) {
     engine::MainThreadQueue::getInstance().post(
         [this, alive = std::weak_ptr<const OfflineKit*>(self_), action = std::move(action)] {
             if (alive.expired()) {
                 return;
             }
+            const std::string why = action();
+            if (!why.empty()) {
+                if (LeaderboardCard* card = overlay().leaderboardCard()) {
+                    card->say("This run cannot be watched: " + why + ".");
+                }
+                return;
+            }
             overlay().pressClose();
-            action();
         });
 }
 

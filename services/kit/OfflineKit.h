@@ -97,8 +97,9 @@ private:
     void showBoard(const std::string& board, const std::string& playerId,
                    LeaderboardCard::Choice choice);
     void watchRow(const std::string& run, const std::string& title);
-    // Closes the panel, then does what it led to, outside any of the panel's own calls.
-    void leavePanelFor(std::function<void()> action);
+    // Does what the panel led to, outside any of the panel's own calls, and closes the panel;
+    // when the action answers why it cannot be done, the panel stays and says it.
+    void leavePanelFor(std::function<std::string()> action);
 
     Settings settings_;
     std::set<std::string> readyVideos_;

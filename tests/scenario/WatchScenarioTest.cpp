@@ -2,6 +2,7 @@
 // game shows, at every moment, what the game showed then, and watching it changes nothing the
 // player keeps.
 #include "GameProcess.h"
+#include "engine/base/Base64.h"
 #include "gameplay/run/Replay.h"
 #include "support/Json.h"
 #include "support/SqliteProbe.h"
@@ -154,6 +155,34 @@ TEST(WatchScenario, ARunThatStartedLateInItsGameIsNotWaitedFor) {
     };
     EXPECT_EQ(title(folder.file("before.json")), "ZUNDRA");
     EXPECT_EQ(title(folder.file("begun.json")), "00");
+}
+
+// A best run kept by an earlier version of the game is not watched (another version's rules may
+// play its presses otherwise): the panel stays and says why.
+TEST(WatchScenario, ABestRunOfAnotherVersionIsNotWatchedAndThePanelSaysWhy) {
+    TempDir folder;
+    ASSERT_EQ(runGame({"--seed", "2", "--autoplay=0.95", "--runs", "1"}, folder).status, 0);
+    const std::string save = folder.file("data/save.db");
+    const std::vector<std::string> kept =
+        SqliteProbe(save).rows("select value from kv where key = 'best.replay'");
+    ASSERT_EQ(kept.size(), 1u);
+    Replay earlier = *Replay::decode(*engine::Base64::decode(kept.front())).replay;
+    earlier.version = "0.9.0";
+    SqliteProbe(save).exec("update kv set value = '" + engine::Base64::encode(earlier.encode()) +
+                           "' where key = 'best.replay'");
+    // The ranking button, then MY BEST RUN under the game's board.
+    const std::string script =
+        writeScript(folder, "best.txt",
+                    "3 tap 320 180\n4 tap 320 398\n5 dump " + folder.file("after.json") + "\n");
+    ASSERT_EQ(runGame({"--seed", "2", "--input", script, "--seconds", "5.5"}, folder).status, 0);
+    const Json dump = Json::parseFile(folder.file("after.json"));
+    const auto says = dump.find([](const Json& node) {
+        return node["text"].text ==
+               "This run cannot be watched: another version of the game played it.";
+    });
+    EXPECT_EQ(says.size(), 1u);
+    EXPECT_TRUE(
+        dump.find([](const Json& node) { return node["name"].text == "game.mode"; }).empty());
 }
 
 TEST(WatchScenario, AFileThatHoldsNoReplayIsSaidInOneLine) {
