@@ -46,6 +46,14 @@ bool isTransient(int rc) {
            primary == SQLITE_IOERR || primary == SQLITE_NOMEM || primary == SQLITE_PROTOCOL;
 }
 
+// A failing read or another program's lock: over in a moment, often. (A full disk or memory is
+// not waited for at open.)
+bool mayPassSoon(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_IOERR ||
+           primary == SQLITE_PROTOCOL;
+}
+
 // SQLite says "disk I/O error" where the disk is merely full (no room for the WAL's index):
 // the player is told what can be done about it.
 std::string errorText(sqlite3* db) {
@@ -219,13 +227,15 @@ void KeyValueStore::connect() {
     Failure failure;
     OpenResult result = OpenResult::Busy;
     // A lock waits in SQLite's busy handler; a failing read (EIO, a file opened exclusively by
-    // another program) is tried again until the same deadline.
+    // another program) is tried again until the same deadline, when a journal may hold saves
+    // that the file alone would not show (without one the file alone is the whole save).
     const auto deadline = std::chrono::steady_clock::now() + kOpenPatience;
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         result = tryOpen(failure, Access::ReadWrite, std::max(left, kOpenRetryPause));
-        if (result != OpenResult::Busy || std::chrono::steady_clock::now() >= deadline) {
+        if (result != OpenResult::Busy || std::chrono::steady_clock::now() >= deadline ||
+            !mayPassSoon(failure.code) || !journalMayHoldChanges()) {
             break;
         }
         dropConnection();
