@@ -4,7 +4,8 @@
 // 1. slow: --slow slowloris connections (slowhttptest -H) and --idle idle kept-alive connections
 //    held open, while wrk asks GET /v1/health: its latency p50/p99, and the server's peak memory.
 //    The server's caps and deadlines are raised so that every attacking connection is let in and
-//    kept (what the figure asks of the event loop); the defaults would close them sooner.
+//    kept (what the figure asks of the event loop); the defaults would close them sooner. Then
+//    the seconds from SIGTERM to the server's exit, the attack still on.
 // 2. submissions: wrk on kept-alive connections sending real runs of the built-in player with a
 //    person's timing, each from a new player and each run distinct, to the server (judging on a
 //    thread a core; a baseline that judges on one thread runs as a server a core) and PostgreSQL
@@ -456,6 +457,12 @@ void slowAttack(const Options& options, const Build& build, const TempDir& dir) 
     for (auto& client : idle) {
         stillIdle += client->connected() ? 1 : 0;
     }
+    const double peak = static_cast<double>(peakKilobytes(server.pid())) / 1024.0;
+    // Stopped while the attack goes on.
+    const auto stopping = std::chrono::steady_clock::now();
+    const std::optional<int> stopped = server.terminate(60s);
+    const double stopSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count();
     attack.kill(SIGINT);
     attack.waitFor(10s);
     attack.kill();
@@ -477,10 +484,11 @@ void slowAttack(const Options& options, const Build& build, const TempDir& dir) 
     }
     std::printf("slow      %-9s health under %d slow and %d idle connections: %s\n"
                 "          %-9s slowhttptest's last count: %s connected, service available %s; "
-                "idle still open %d; server peak memory %.1f MB\n",
+                "idle still open %d; server peak memory %.1f MB\n"
+                "          %-9s SIGTERM to exit under the attack: %.2f s%s\n",
                 build.name.c_str(), options.slow, options.idle, shown(health).c_str(), "",
-                connected.c_str(), available.c_str(), stillIdle,
-                static_cast<double>(peakKilobytes(server.pid())) / 1024.0);
+                connected.c_str(), available.c_str(), stillIdle, peak, "", stopSeconds,
+                stopped ? "" : " (still running, killed)");
 }
 
 void submissions(const Options& options, const Build& build, const TempDir& dir,
