@@ -104,9 +104,10 @@ double snapTo(double end, double mark) {
 
 class RunLoop {
 public:
-    // `sound`: the device opening for a window run; headless runs never touch a sound device.
+    // `sound`: the device opening for a window run (or where it is made once the first frame is
+    // shown); headless runs never touch a sound device.
     RunLoop(Application& app, const RunOptions& options, std::vector<ScriptCommand> commands,
-            openal::DeviceOpening* sound, const DataFolder::Result& folder)
+            std::optional<openal::DeviceOpening>& sound, const DataFolder::Result& folder)
         : app_(app), options_(options), commands_(std::move(commands)), sound_(sound),
           folder_(folder), director_(*Director::getInstance()) {}
 
@@ -177,7 +178,13 @@ private:
     // What the first frame does not need comes once it is shown: the saved data's store and the
     // sound device (which has been opening on its own thread meanwhile).
     void afterFirstFrame() {
-        installAudio(sound_ != nullptr ? sound_->take() : nullptr);
+#ifdef __EMSCRIPTEN__
+        // A page opens its device at once, on its one thread: so only now.
+        if (!options_.headless) {
+            sound_.emplace();
+        }
+#endif
+        installAudio(sound_ ? sound_->take() : nullptr);
         installStore(folder_);
     }
 
@@ -507,7 +514,7 @@ private:
     Application& app_;
     const RunOptions& options_;
     std::vector<ScriptCommand> commands_;
-    openal::DeviceOpening* sound_;
+    std::optional<openal::DeviceOpening>& sound_;
     const DataFolder::Result& folder_;
     bool firstFrameDone_ = false;
     std::size_t next_ = 0;
@@ -574,12 +581,14 @@ int AppRunner::run(Application& app) {
         folder.writable = false;
     }
     app.setDataFolder(folder.path, folder.writable);
+    // Natively the sound device opens on a thread of its own while the screen starts.
     std::optional<openal::DeviceOpening> sound;
+#ifndef __EMSCRIPTEN__
     if (!options.headless) {
         sound.emplace();
     }
-    int status =
-        RunLoop(app, options, std::move(commands), sound ? &*sound : nullptr, folder).run();
+#endif
+    int status = RunLoop(app, options, std::move(commands), sound, folder).run();
     // The last save, and the file closed, while the folder is still this game's.
     const bool saved = KeyValueStore::getInstance().flushBeforeExit(kExitSavePatience);
     KeyValueStore::install(nullptr);
