@@ -31,7 +31,6 @@ public:
     int threads() const { return pool_.threads(); }
     // How long a run queued now would wait, rounded up to whole seconds, at least one.
     int secondsToDrain() const;
-    double maxRunSeconds() const { return maxRunSeconds_; }
 
     // The verdict on a replay's bytes, on the calling thread.
     static ReplayResult verdictOn(const std::string& replayBytes, double maxRunSeconds);

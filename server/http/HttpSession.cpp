@@ -75,10 +75,6 @@ void HttpSession::stop() {
     });
 }
 
-void HttpSession::closeNow() {
-    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->close(); });
-}
-
 void HttpSession::awaitRequest(std::chrono::milliseconds patience) {
     state_ = State::Waiting;
     headerDone_ = false;

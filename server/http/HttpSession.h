@@ -56,8 +56,6 @@ public:
     void start();
     // From any thread: closes at once when no request is being answered, else after the answer.
     void stop();
-    // From any thread: closes now.
-    void closeNow();
 
 private:
     enum class State { Waiting, Reading, Handling, Writing, Lingering, Closed };
