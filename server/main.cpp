@@ -2,14 +2,18 @@
 // its score is stored. See LeaderboardServer for the API and README.md for running it.
 #include "server/LeaderboardServer.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <thread>
 
 namespace {
+
+constexpr std::chrono::milliseconds kLastWork{400};
 
 // Every connection is a file descriptor: take all the system allows, and keep the connection
 // cap below it with room for the store and the log.
@@ -88,5 +92,12 @@ int main(int argc, char** argv) {
     // Served to the end by a signal, or stopped for another reason: wake the waiting thread.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
+    // The work still in hand (a run being played, a store call) finishes as the server goes; a
+    // database that does not answer cannot hold the process past its stop. Whatever was
+    // answered is committed already.
+    std::thread([] {
+        std::this_thread::sleep_for(kLastWork);
+        std::_Exit(0);
+    }).detach();
     return 0;
 }
