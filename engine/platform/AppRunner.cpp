@@ -22,6 +22,7 @@
 #include "engine/store/sqlite/KeyValueStore.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/BrowserFrameLoop.h"
+#include "engine/platform/web/LaterParts.h"
 #include "engine/platform/web/PersistedStore.h"
 #endif
 
@@ -255,8 +256,9 @@ private:
                 return going;
             },
             [this](bool hidden) {
-                // Simulated time waits while hidden without the app hearing of it.
-                if (options_.headless) {
+                // Simulated time waits while hidden without the app hearing of it, and so does
+                // a game still waiting for what the page brings after its first frame.
+                if (options_.headless || (firstFrameDrawn_ && !firstFrameDone_)) {
                     return;
                 }
                 if (hidden) {
@@ -269,6 +271,18 @@ private:
     }
 
     bool browserFrame() {
+        // A page shows a frame only once its callback has returned: what waits for the first
+        // frame to be seen starts in a callback after it, once the page has brought what that
+        // work needs. Until then nothing of the game runs and no time passes for it.
+        if (firstFrameDrawn_ && !firstFrameDone_) {
+            if (!LaterParts::arrived()) {
+                return true;
+            }
+            const auto waited = SteadyClock::now() - firstFrameEnd_;
+            wallStart_ += waited;
+            lastFrame_ += waited;
+            firstFrameDone();
+        }
         pollView();
         runnerTime_ = secondsSince(wallStart_);
         runDueCommands();
@@ -280,7 +294,10 @@ private:
                                      AppRunner::kMaxWindowDt);
         lastFrame_ = now;
         frame(dt, !background_);
-        firstFrameDone();
+        if (!firstFrameDrawn_) {
+            firstFrameDrawn_ = true;
+            firstFrameEnd_ = SteadyClock::now();
+        }
         return true;
     }
 
@@ -530,6 +547,8 @@ private:
     SteadyClock::time_point wallStart_;
 #ifdef __EMSCRIPTEN__
     SteadyClock::time_point lastFrame_;
+    bool firstFrameDrawn_ = false;
+    SteadyClock::time_point firstFrameEnd_;
 #endif
     std::mt19937_64 jitterGenerator_{options_.seed ? static_cast<std::uint64_t>(*options_.seed)
                                                    : kDefaultJitterSeed};

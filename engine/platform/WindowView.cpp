@@ -25,7 +25,10 @@ Size fitToDesktop(Size frame) {
     return {std::max(1.0f, frame.width * scale), std::max(1.0f, frame.height * scale)};
 }
 
-// The window's own icon, for task bars and title bars that do not take the launcher's.
+// The window's own icon, for task bars and title bars that do not take the launcher's. A page
+// has none (its icons are the site's), so the browser build reads no picture before its first
+// frame.
+#ifndef __EMSCRIPTEN__
 void setWindowIcon(SDL_Window* window, const std::string& file) {
     const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> icon(
         IMG_Load(AssetPaths::resolve(file).c_str()), &SDL_FreeSurface);
@@ -35,6 +38,7 @@ void setWindowIcon(SDL_Window* window, const std::string& file) {
     }
     SDL_SetWindowIcon(window, icon.get());
 }
+#endif
 
 } // namespace
 
@@ -103,9 +107,11 @@ std::unique_ptr<WindowView> WindowView::make(const std::string& title, Size fram
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window.get(), 160, 284);
+#ifndef __EMSCRIPTEN__
     if (!app.icon.empty()) {
         setWindowIcon(window.get(), app.icon);
     }
+#endif
     SDL_ShowWindow(window.get());
     auto view =
         std::make_unique<WindowView>(Token{}, std::move(video), std::move(window), renderer);

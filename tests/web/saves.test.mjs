@@ -11,8 +11,8 @@ import { fileURLToPath } from "node:url";
 
 import { PHONE, launchBrowser } from "./browser.mjs";
 import {
-  DATA_DIR, bestShown, playRunByTouch, tempFolder, visibleLabels, sceneDump, waitForFrames,
-  waitForGame, waitForGameTime,
+  DATA_DIR, bestShown, findNodes, playRunByTouch, tempFolder, visibleLabels, sceneDump,
+  waitForFrames, waitForGame, waitForGameTime,
 } from "./page.mjs";
 import { startServer } from "./serve.mjs";
 
@@ -68,8 +68,10 @@ test("a second tab waits while the first plays, then starts with all it saved", 
     const best = bestShown(await playRunByTouch(first, 1));
     assert.ok(best > 0);
     await waitForFrames(first, 30);
-    assert.equal(await second.evaluate(() => window.zundraFirstFrameTime), undefined,
-                 "the second tab did not start its own game");
+    // It may have drawn its blank first frame; its game waits there.
+    assert.ok(!findNodes(await sceneDump(second), (n) => n.file === "btn-start.png").length,
+              "the second tab did not start its own game");
+    assert.ok(await second.evaluate(() => Module._zundra_game_time()) < 0.5);
     assert.match(await statusText(second), /open in another tab/);
 
     await first.close();

@@ -358,7 +358,8 @@ describe("a phone player's first minute", () => {
       const playing = () => page.evaluate(() => Object.values(AL.currentCtx.sources)
         .filter((source) => source.state === 0x1012 && source.looping === false &&
                             source.bufQueue.length > 1).length);
-      await page.waitForFunction(() => Object.values(AL.currentCtx.sources)
+      // The sound device opens a few frames after the first one, once the saves are read.
+      await page.waitForFunction(() => AL.currentCtx && Object.values(AL.currentCtx.sources)
         .some((source) => source.state === 0x1012 && source.bufQueue.length > 1), null,
                                  { timeout: 15000 });
       assert.equal(await playing(), 1, "one music stream plays");
