@@ -12,8 +12,7 @@ import { fileURLToPath } from "node:url";
 
 import { launchBrowser } from "./browser.mjs";
 import { sitePage, startBoard } from "./board.mjs";
-import { buttonWithPicture, playRunByTouch, readJsonLines, sceneDump, tap, tempFolder,
-         waitForGameSeconds } from "./page.mjs";
+import { playRunByTouch, readJsonLines, sceneDump, settledButton, tap, tempFolder } from "./page.mjs";
 import { startServer } from "./serve.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -109,14 +108,22 @@ test("after today's run the share button copies the day, the score and the run's
     await page.context().grantPermissions(["clipboard-read", "clipboard-write"],
                                           { origin: site.url.replace(/\/$/, "") });
     await page.goto(site.url + "?daily");
-    const over = await playRunByTouch(page, 1);
-    await tap(page, buttonWithPicture(over, "btn-share.png"));
-    await waitForGameSeconds(page, 0.5);
+    await playRunByTouch(page, 1);
+    // Tapped where it rests (it slides in with the game-over screen), and then the game's own
+    // word that it copied, and the browser's clipboard, which fills asynchronously, are waited on.
+    await tap(page, await settledButton(page, "btn-share.png"));
+    const said = await page.waitForFunction(() => {
+      const path = "/tmp/copied.json";
+      Module.ccall("zundra_write_scene_dump", "number", ["string"], [path]);
+      return /"(NOT )?COPIED"/.exec(Module.FS.readFile(path, { encoding: "utf8" }))?.[0];
+    }, null, { timeout: 30000 });
+    assert.equal(await said.jsonValue(), '"COPIED"', "the game says it copied");
+    await page.waitForFunction(async () => (await navigator.clipboard.readText()) !== "", null,
+                               { timeout: 30000 });
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     const today = new Date().toISOString().slice(0, 10);
     assert.match(copied, new RegExp(`^Zundra ${today}: \\d+`), copied);
     assert.match(copied.split("\n")[1] ?? "", /(\u{1F4A5}|\u{1F573})/u, copied);
-    assert.ok(JSON.stringify(await sceneDump(page)).includes('"COPIED"'), "the game says so");
     assert.deepEqual(errors, []);
   } finally {
     await close();

@@ -82,6 +82,22 @@ export function buttonWithPicture(dump, file) {
   return findNodes(dump, (n) => /MenuItem/.test(n.kind) && n.file === file)[0];
 }
 
+// The button with picture `file` once it is on screen and no longer moving (the game-over
+// screen's buttons slide in): its node, where a tap finds it.
+export async function settledButton(page, file, timeout = 30000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const button = buttonWithPicture(await sceneDump(page), file);
+    if (button && onScreen(button) && button.actions === 0) {
+      return button;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`${file} did not come to rest on screen`);
+    }
+    await waitForFrames(page, 1);
+  }
+}
+
 export function onScreen(node) {
   const [x, y, w, h] = node.bbox;
   return node.visible && x + w > 0 && y + h > 0 && x < DESIGN.width && y < DESIGN.height;
