@@ -3,7 +3,8 @@
 # (zundra.data, what the first screens need, then zundra-later.data and zundra-music.data, which
 # the page fetches once the game has drawn; not the contact sheet nor the notes), the web app
 # manifest, the icons, the font licenses and a service worker whose cache is named after a digest
-# of every other file, so a new build replaces the cached one.
+# of every other file, so a new build replaces the cached one; beside each file that compresses,
+# its Brotli and gzip copies for hosts that send those (tools/web/compress-site.mjs).
 set(ZUNDRA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(ZUNDRA_PAGE_DIR ${PROJECT_SOURCE_DIR}/app/web)
 set(assets ${PROJECT_SOURCE_DIR}/assets)
@@ -86,12 +87,15 @@ add_custom_command(OUTPUT ${site_stamp}
           -P ${PROJECT_SOURCE_DIR}/cmake/WriteLoader.cmake
   COMMAND ${CMAKE_COMMAND} -DSITE=${ZUNDRA_SITE_DIR} -DTEMPLATE=${ZUNDRA_PAGE_DIR}/sw.js.in
           -P ${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake
+  COMMAND ${ZUNDRA_NODE_PROGRAM} ${PROJECT_SOURCE_DIR}/tools/web/compress-site.mjs
+          ${ZUNDRA_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${site_stamp}
   DEPENDS zundra ${packs} ${site_files}
           ${ZUNDRA_PAGE_DIR}/sw.js.in ${ZUNDRA_PAGE_DIR}/loader.js.in
           ${PROJECT_SOURCE_DIR}/cmake/WriteLoader.cmake ${assets}/web/icon-192.png
           ${assets}/web/icon-512.png ${assets}/eurof35-LICENSE.txt ${assets}/fonts/arial-LICENSE.txt
           ${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake
+          ${PROJECT_SOURCE_DIR}/tools/web/compress-site.mjs
   COMMENT "Assembling the site in ${ZUNDRA_SITE_DIR}"
   VERBATIM)
 add_custom_target(zundra_site ALL DEPENDS ${site_stamp})

@@ -1,7 +1,10 @@
 # Writes SITE/sw.js from TEMPLATE: the site's files to cache, each with the SHA-256 of its
 # content (the worker keeps no copy that differs from this build), and a build name, the digest
 # of all of them, so that any change to the site makes a new cache that replaces the old.
+# The site's files, without the compressed copies of them (tools/web/compress-site.mjs), which a
+# browser never asks for by name.
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(FILTER files EXCLUDE REGEX "\\.(br|gz)$")
 list(REMOVE_ITEM files sw.js)
 list(SORT files)
 set(digests "")

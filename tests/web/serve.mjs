@@ -1,6 +1,7 @@
 // A small static server for the browser site, as a static host serves it: the right types
-// (application/wasm for streaming compilation), gzip when the browser accepts it, only files
-// below the site folder, on 127.0.0.1. Its caching headers are those of one kind of host:
+// (application/wasm for streaming compilation), a file's Brotli or gzip copy when the browser
+// accepts it (gzip made here for a file without copies), only files below the site folder, on
+// 127.0.0.1. Its caching headers are those of one kind of host:
 //   "revalidate" (the default)  an ETag with "no-cache": browsers ask again and get "not modified"
 //   "fresh"                     an ETag with max-age=3600: browsers reuse a file for an hour
 //   "none"                      neither: nothing a browser could revalidate
@@ -11,6 +12,7 @@
 // benchmarks can tell the transfer of a visit.
 //   node tests/web/serve.mjs SITE_DIR [PORT]     (PORT 0 or none: a free port)
 import { createServer } from "node:http";
+import { existsSync } from "node:fs";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, resolve, sep } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -29,6 +31,13 @@ const TYPES = {
 };
 const COMPRESSED = new Set([".html", ".js", ".mjs", ".wasm", ".data", ".webmanifest", ".json",
                             ".txt"]);
+
+// A file's pre-compressed copy beside it (tools/web/compress-site.mjs), Brotli first, in the
+// first encoding the browser accepts; a file without copies is gzipped here.
+const ENCODINGS = [
+  { name: "br", suffix: ".br" },
+  { name: "gzip", suffix: ".gz", onTheFly: true },
+];
 
 const CACHING = {
   revalidate: { etag: true, "Cache-Control": "no-cache" },
@@ -66,22 +75,31 @@ export async function startServer(siteDir, { port = 0, caching = "revalidate", i
       const info = await stat(file);
       const headers = { "Content-Type": TYPES[type] || "application/octet-stream", ...cacheHeaders,
                         ...isolation };
+      const accepted = request.headers["accept-encoding"] || "";
+      const encoding = COMPRESSED.has(type) &&
+        ENCODINGS.find((e) => new RegExp(`\\b${e.name}\\b`).test(accepted) &&
+                              (e.onTheFly || existsSync(file + e.suffix)));
       if (policy.etag) {
-        // Answered "not modified" while the file is the same.
-        headers.ETag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+        // Answered "not modified" while the file, in the same encoding, is the same.
+        headers.ETag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}` +
+                       `${encoding ? "-" + encoding.name : ""}"`;
         if (request.headers["if-none-match"] === headers.ETag) {
           response.writeHead(304, { ETag: headers.ETag, ...cacheHeaders });
           return response.end();
         }
       }
       let body = await readFile(file);
-      if (COMPRESSED.has(type) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
-        const key = `${file}:${info.size}:${info.mtimeMs}`; // a changed file is compressed anew
-        if (!gzipped.has(key)) {
-          gzipped.set(key, gzipSync(body, { level: 9 }));
+      if (encoding) {
+        if (existsSync(file + encoding.suffix)) {
+          body = await readFile(file + encoding.suffix);
+        } else {
+          const key = `${file}:${info.size}:${info.mtimeMs}`; // a changed file is compressed anew
+          if (!gzipped.has(key)) {
+            gzipped.set(key, gzipSync(body, { level: 9 }));
+          }
+          body = gzipped.get(key);
         }
-        body = gzipped.get(key);
-        headers["Content-Encoding"] = "gzip";
+        headers["Content-Encoding"] = encoding.name;
         headers["Vary"] = "Accept-Encoding";
       }
       const name = file.slice(root.length + 1);

@@ -323,6 +323,7 @@ describe("on a phone (390 x 844, device scale 3, touch)", () => {
         /(<meta name="description" content=")[^"]*/, "$1the new build"));
       execFileSync("cmake", [`-DSITE=${site}`, `-DTEMPLATE=${join(root, "app/web/sw.js.in")}`,
                              "-P", join(root, "cmake/WriteServiceWorker.cmake")]);
+      execFileSync(process.execPath, [join(root, "tools/web/compress-site.mjs"), site]);
       const build = readFileSync(join(site, "sw.js"), "utf8").match(/"(zundra-[0-9a-f]+)"/)[1];
       // The old worker still answers this visit; the browser finds the new one meanwhile.
       await page.reload();
